@@ -1,0 +1,256 @@
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <typeinfo>
+
+#include "host/core/Log.h"
+#include "host/core/SceneInternal.h"
+
+namespace Host {
+
+// ---- hook dispatch -------------------------------------------------------------------------
+
+void SceneAccess::RunGuarded(const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(what) + " failed: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(what) + " failed with an unknown exception");
+    }
+}
+
+namespace {
+
+template <class F>
+void Guard(Component* c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(typeid(*c).name()) + "." + hook + " failed: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(typeid(*c).name()) + "." + hook + " failed with an unknown exception");
+    }
+}
+
+} // namespace
+
+void SceneAccess::Register(Component* c) {
+    LoopState& s = State();
+    c->updateSlot = s.updateList.size();
+    s.updateList.push_back(c);
+}
+
+void SceneAccess::Unregister(Component* c) {
+    LoopState& s = State();
+    if (c->updateSlot < s.updateList.size() && s.updateList[c->updateSlot] == c) {
+        s.updateList[c->updateSlot] = nullptr;
+        s.updateListDirty = true;
+    }
+}
+
+void SceneAccess::CompactUpdateList() {
+    LoopState& s = State();
+    if (!s.updateListDirty) return;
+    std::size_t out = 0;
+    for (Component* c : s.updateList) {
+        if (!c) continue;
+        c->updateSlot = out;
+        s.updateList[out++] = c;
+    }
+    s.updateList.resize(out);
+    s.updateListDirty = false;
+}
+
+void SceneAccess::Activate(Component* c) {
+    if (c->destroyPending || c->destroyed) return;
+    if (!c->awake) {
+        c->awake = true;
+        Guard(c, "Awake", [&] { c->Awake(); });
+    }
+    if (c->enabled && !c->enableNotified && !c->destroyed && c->gameObject && c->gameObject->activeInHierarchy) {
+        c->enableNotified = true;
+        Guard(c, "OnEnable", [&] { c->OnEnable(); });
+    }
+}
+
+void SceneAccess::Deactivate(Component* c, bool stopRoutines) {
+    if (c->enableNotified) {
+        c->enableNotified = false;
+        Guard(c, "OnDisable", [&] { c->OnDisable(); });
+    }
+    if (stopRoutines) Routines::StopAll(c);
+}
+
+void SceneAccess::FinishDestroy(Component* c) {
+    if (c->destroyed) return;
+    Deactivate(c, true);
+    c->destroyed = true;
+    if (c->awake) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+    Routines::StopAll(c); // OnDestroy may have started one
+    Unregister(c);
+}
+
+void SceneAccess::FinishDestroyObject(GameObject* o) { o->FinishDestroy(); }
+
+void SceneAccess::CallStart(Component* c) {
+    c->started = true;
+    Guard(c, "Start", [&] { c->Start(); });
+}
+void SceneAccess::CallUpdate(Component* c) { Guard(c, "Update", [&] { c->Update(); }); }
+void SceneAccess::CallLateUpdate(Component* c) { Guard(c, "LateUpdate", [&] { c->LateUpdate(); }); }
+void SceneAccess::CallPause(Component* c, bool paused) {
+    Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+}
+
+// ---- Component -------------------------------------------------------------------------------
+
+Component::~Component() = default;
+
+void Component::SetEnabled(bool value) {
+    if (enabled == value) return;
+    enabled = value;
+    if (destroyed || !gameObject || !gameObject->activeInHierarchy) return;
+    if (value) SceneAccess::Activate(this);
+    else SceneAccess::Deactivate(this, false);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled && !destroyed && gameObject && gameObject->activeInHierarchy;
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (destroyed || !gameObject || !gameObject->activeInHierarchy) {
+        Log::Warning("A routine cannot start on an inactive or destroyed object" +
+                     std::string(gameObject ? " \"" + gameObject->GetName() + "\"" : ""));
+        return {};
+    }
+    return Routines::Start(this, std::move(routine));
+}
+
+void Component::Destroy() {
+    if (destroyPending || destroyed) return;
+    destroyPending = true;
+    State().destroyComponents.push_back(shared_from_this());
+}
+
+// ---- GameObject ------------------------------------------------------------------------------
+
+std::shared_ptr<GameObject> GameObject::Create(std::string name, GameObject* parent) {
+    std::shared_ptr<GameObject> object(new GameObject(std::move(name)));
+    if (parent && !parent->destroyed) {
+        object->parent = parent;
+        object->activeInHierarchy = parent->activeInHierarchy;
+        parent->children.push_back(object);
+    } else {
+        State().roots.push_back(object);
+    }
+    return object;
+}
+
+GameObject::~GameObject() = default;
+
+const std::vector<std::shared_ptr<GameObject>>& GameObject::Roots() { return State().roots; }
+
+void GameObject::SetParent(GameObject* newParent) {
+    if (newParent == parent || destroyed) return;
+    for (GameObject* p = newParent; p; p = p->parent)
+        if (p == this) return; // would make a cycle
+    auto self = shared_from_this();
+    auto& from = parent ? parent->children : State().roots;
+    from.erase(std::remove(from.begin(), from.end(), self), from.end());
+    parent = newParent && !newParent->destroyed ? newParent : nullptr;
+    (parent ? parent->children : State().roots).push_back(self);
+    UpdateActiveInHierarchy(parent ? parent->activeInHierarchy : true);
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    const GameObject* current = this;
+    while (current && !path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (const auto& child : current->children)
+            if (!child->destroyed && child->name == part) {
+                next = child.get();
+                break;
+            }
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(current == this ? nullptr : current);
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf == value || destroyed) return;
+    activeSelf = value;
+    UpdateActiveInHierarchy(parent ? parent->activeInHierarchy : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && activeSelf;
+    if (now == activeInHierarchy) return;
+    activeInHierarchy = now;
+    auto self = shared_from_this(); // a hook may drop the last outside reference
+    std::size_t count = components.size();
+    for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+        auto c = components[i];
+        if (now) SceneAccess::Activate(c.get());
+        else SceneAccess::Deactivate(c.get(), true);
+        if (activeInHierarchy != now) return; // a hook flipped the state again; that call finished the job
+    }
+    auto kids = children;
+    for (const auto& child : kids)
+        if (child->parent == this) child->UpdateActiveInHierarchy(activeInHierarchy);
+}
+
+void GameObject::Attach(std::shared_ptr<Component> component) {
+    Component* c = component.get();
+    c->gameObject = this;
+    components.push_back(std::move(component));
+    if (destroyed) {
+        c->destroyed = true;
+        return;
+    }
+    SceneAccess::Register(c);
+    if (activeInHierarchy) SceneAccess::Activate(c);
+}
+
+void GameObject::Destroy() {
+    if (destroyPending || destroyed) return;
+    destroyPending = true;
+    State().destroyObjects.push_back(shared_from_this());
+}
+
+void GameObject::DestroyImmediate() {
+    if (destroyed) return;
+    destroyPending = true;
+    FinishDestroy();
+}
+
+void GameObject::FinishDestroy() {
+    if (destroyed) return;
+    auto self = shared_from_this(); // the scene's reference goes away below
+    auto& from = parent ? parent->children : State().roots;
+    from.erase(std::remove(from.begin(), from.end(), self), from.end());
+    parent = nullptr;
+    Teardown();
+}
+
+void GameObject::Teardown() {
+    destroyed = true;
+    // Children go first, so a parent's OnDestroy sees them already gone.
+    auto kids = std::move(children);
+    children.clear();
+    for (auto& child : kids) {
+        child->parent = nullptr;
+        if (!child->destroyed) child->Teardown();
+    }
+    auto comps = std::move(components);
+    components.clear();
+    for (auto& c : comps) SceneAccess::FinishDestroy(c.get());
+    for (auto& c : comps) c->gameObject = nullptr;
+    activeInHierarchy = false;
+}
+
+} // namespace Host

@@ -1,0 +1,139 @@
+#include "host/storage/Storage.h"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "host/core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace Host {
+namespace {
+
+struct Paths {
+    std::optional<std::string> data, cache;
+};
+
+Paths& P() {
+    static Paths paths;
+    return paths;
+}
+
+std::string FromEnvironment(const char* override, const char* xdg, const char* fallback) {
+    if (const char* v = std::getenv(override); v && *v) return v;
+    if (const char* v = std::getenv(xdg); v && *v) return (fs::path(v) / "quillora").string();
+    const char* home = std::getenv("HOME");
+    fs::path base = home && *home ? fs::path(home) : fs::temp_directory_path();
+    return (base / fallback / "quillora").string();
+}
+
+const std::string& Ensure(std::optional<std::string>& slot, const char* override, const char* xdg,
+                          const char* fallback) {
+    if (!slot) {
+        slot = FromEnvironment(override, xdg, fallback);
+        std::error_code ec;
+        fs::create_directories(*slot, ec);
+        if (ec) Log::Warning("Cannot create the folder " + *slot + ": " + ec.message());
+    }
+    return *slot;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+const std::string& Storage::PersistentDataPath() {
+    return Ensure(P().data, DataDirVariable, "XDG_DATA_HOME", ".local/share");
+}
+
+const std::string& Storage::TemporaryCachePath() {
+    return Ensure(P().cache, CacheDirVariable, "XDG_CACHE_HOME", ".cache");
+}
+
+void Storage::ResetPaths() { P() = {}; }
+
+double Storage::FreeSpaceMB(const std::string& path) {
+    const std::string& where = path.empty() ? PersistentDataPath() : path;
+    struct statvfs info {};
+    if (::statvfs(where.c_str(), &info) != 0) return -1;
+    return static_cast<double>(info.f_bavail) * static_cast<double>(info.f_frsize) / (1024.0 * 1024.0);
+}
+
+std::optional<std::vector<std::uint8_t>> Storage::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size < 0) return std::nullopt;
+    in.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    return bytes;
+}
+
+bool Storage::CreateDirectories(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return !ec || fs::is_directory(path);
+}
+
+bool Storage::ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    static std::atomic<unsigned> counter{0};
+    fs::path target(path);
+    fs::path folder = target.parent_path();
+    if (!folder.empty() && !CreateDirectories(folder.string())) {
+        Log::Error("Cannot create the folder for " + path);
+        return false;
+    }
+    std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("Cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        savedErrno = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        Log::Error("Cannot write " + path + ": " + std::strerror(savedErrno));
+        return false;
+    }
+    // Make the rename itself durable.
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool Storage::ReplaceFile(const std::string& path, std::string_view text) {
+    return ReplaceFile(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+} // namespace Host

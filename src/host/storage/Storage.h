@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Host {
+
+// Where the app keeps its files. The persistent data folder defaults to $XDG_DATA_HOME/quillora
+// (~/.local/share/quillora) and the temporary cache folder to $XDG_CACHE_HOME/quillora
+// (~/.cache/quillora); QUILLORA_DATA_DIR and QUILLORA_CACHE_DIR override them.
+class Storage {
+public:
+    static constexpr const char* DataDirVariable = "QUILLORA_DATA_DIR";
+    static constexpr const char* CacheDirVariable = "QUILLORA_CACHE_DIR";
+
+    static const std::string& PersistentDataPath();
+    static const std::string& TemporaryCachePath();
+    // Forgets the folders chosen so far, so the next call reads the environment again (tests).
+    static void ResetPaths();
+
+    // Free space of the file system holding `path` (default: the data folder) in megabytes,
+    // negative when it cannot be told.
+    static double FreeSpaceMB(const std::string& path = {});
+
+    // Whole-file read; empty when the file cannot be read.
+    static std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path);
+    // Replaces a file so that a crash at any moment leaves the old content or the new one: the bytes
+    // go to a temporary file in the same folder, are flushed to disk, and are renamed over the old
+    // file. Creates missing parent folders. False (and the old file untouched) on any failure.
+    static bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    static bool ReplaceFile(const std::string& path, std::string_view text);
+    static bool CreateDirectories(const std::string& path);
+};
+
+} // namespace Host

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "host/core/Input.h"
+#include "host/core/Log.h"
+#include "host/core/Loop.h"
+#include "host/core/TestLoop.h"
+#include "host/core/Time.h"
+
+TEST(Loop, TimeAdvancesByTheCappedStep) {
+    Host::TestLoop loop(0.1f);
+    loop.Step(3);
+    EXPECT_EQ(Host::Time::FrameCount(), 3);
+    EXPECT_NEAR(Host::Time::GameTime(), 0.3, 1e-6);
+    Host::Loop::RunFrame(5.0f); // a stall does not skip ahead
+    EXPECT_FLOAT_EQ(Host::Time::DeltaTime(), Host::Time::MaximumDeltaTime);
+    Host::Loop::RunFrame(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(Host::Time::DeltaTime(), 0.0f);
+}
+
+TEST(Loop, PostedWorkFromAnotherThreadRunsOnTheNextFrame) {
+    Host::TestLoop loop;
+    std::thread::id ran;
+    std::thread worker([&] { Host::Loop::Post([&] { ran = std::this_thread::get_id(); }); });
+    worker.join();
+    EXPECT_EQ(ran, std::thread::id());
+    loop.Step();
+    EXPECT_EQ(ran, std::this_thread::get_id());
+}
+
+TEST(Loop, EndOfFrameCallbacksRunOnceAfterRenderHooks) {
+    Host::TestLoop loop;
+    std::vector<std::string> log;
+    Host::Loop::AddHook(Host::Loop::Phase::Render, [&] { log.push_back("render"); });
+    Host::Loop::AtEndOfFrame([&] {
+        log.push_back("end");
+        Host::Loop::AtEndOfFrame([&] { log.push_back("next end"); });
+    });
+    loop.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"render", "end"}));
+    loop.Step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"render", "end", "render", "next end", "render"}));
+}
+
+TEST(Loop, TapIsSeenForExactlyOneFrame) {
+    Host::TestLoop loop;
+    loop.Tap({10, 20});
+    loop.Step();
+    EXPECT_TRUE(Host::Input::GetPointerDown());
+    EXPECT_TRUE(Host::Input::GetPointerUp());
+    EXPECT_TRUE(Host::Input::AnyKeyDown());
+    EXPECT_EQ(Host::Input::PointerPosition(), (Host::Vec2{10, 20}));
+    loop.Step();
+    EXPECT_FALSE(Host::Input::GetPointerDown());
+    Host::Input::QueueKey(Host::Key::Space, true);
+    loop.Step();
+    EXPECT_TRUE(Host::Input::GetKeyDown(Host::Key::Space));
+    EXPECT_TRUE(Host::Input::GetKey(Host::Key::Space));
+    loop.Step();
+    EXPECT_FALSE(Host::Input::GetKeyDown(Host::Key::Space));
+    EXPECT_TRUE(Host::Input::GetKey(Host::Key::Space));
+}
+
+TEST(Loop, LogCaptureSeesLevels) {
+    Host::LogCapture capture;
+    Host::Log::Warning("careful");
+    Host::Log::Error("broken");
+    EXPECT_TRUE(capture.Contains(Host::LogLevel::Warning, "care"));
+    EXPECT_FALSE(capture.Contains(Host::LogLevel::Error, "care"));
+    EXPECT_EQ(capture.Count(Host::LogLevel::Error), 1u);
+}
