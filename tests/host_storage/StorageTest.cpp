@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "host/core/Log.h"
+#include "host/storage/Storage.h"
+#include "support/TempDir.h"
+
+using Host::Storage;
+using Quillora::Testing::TempDir;
+
+namespace {
+
+// Restores the folders the test binary was given, whatever a test sets.
+struct PathsGuard {
+    std::string data = std::getenv(Storage::DataDirVariable) ? std::getenv(Storage::DataDirVariable) : "";
+    std::string cache = std::getenv(Storage::CacheDirVariable) ? std::getenv(Storage::CacheDirVariable) : "";
+    ~PathsGuard() {
+        setenv(Storage::DataDirVariable, data.c_str(), 1);
+        setenv(Storage::CacheDirVariable, cache.c_str(), 1);
+        Storage::ResetPaths();
+    }
+};
+
+std::string Slurp(const std::string& path) {
+    auto bytes = Storage::ReadFile(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
+}
+
+} // namespace
+
+TEST(Storage, FoldersComeFromTheEnvironmentThenXdg) {
+    PathsGuard guard;
+    TempDir dir;
+    setenv(Storage::DataDirVariable, (dir / "d").c_str(), 1);
+    setenv(Storage::CacheDirVariable, (dir / "c").c_str(), 1);
+    Storage::ResetPaths();
+    EXPECT_EQ(Storage::PersistentDataPath(), dir / "d");
+    EXPECT_EQ(Storage::TemporaryCachePath(), dir / "c");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "d")) << "created on first use";
+
+    unsetenv(Storage::DataDirVariable);
+    unsetenv(Storage::CacheDirVariable);
+    setenv("XDG_DATA_HOME", (dir / "xdg-data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir / "xdg-cache").c_str(), 1);
+    Storage::ResetPaths();
+    EXPECT_EQ(Storage::PersistentDataPath(), dir / "xdg-data/quillora");
+    EXPECT_EQ(Storage::TemporaryCachePath(), dir / "xdg-cache/quillora");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
+}
+
+TEST(Storage, FreeSpaceIsPositiveForAFolderAndNegativeWhenUnknown) {
+    EXPECT_GT(Storage::FreeSpaceMB(), 0.0);
+    EXPECT_LT(Storage::FreeSpaceMB("/no/such/folder/at/all"), 0.0);
+}
+
+TEST(Storage, ReplaceFileWritesCreatesFoldersAndLeavesNoTemporaryFiles) {
+    TempDir dir;
+    std::string path = dir / "a/b/file.bin";
+    ASSERT_TRUE(Storage::ReplaceFile(path, std::string_view("first")));
+    ASSERT_TRUE(Storage::ReplaceFile(path, std::string_view("second, longer")));
+    EXPECT_EQ(Slurp(path), "second, longer");
+    ASSERT_TRUE(Storage::ReplaceFile(path, std::string_view("")));
+    EXPECT_EQ(Slurp(path), "");
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir / "a/b")) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1);
+    EXPECT_FALSE(Storage::ReadFile(dir / "missing"));
+}
+
+TEST(Storage, ReplaceFileFailureKeepsTheOldFile) {
+    TempDir dir;
+    std::string path = dir / "kept.txt";
+    ASSERT_TRUE(Storage::ReplaceFile(path, std::string_view("old")));
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    bool asRoot = ::geteuid() == 0; // root writes anyway; the check below still holds
+    Host::LogCapture capture;
+    bool ok = Storage::ReplaceFile(path, std::string_view("new"));
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    if (!asRoot) {
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(capture.Contains(Host::LogLevel::Error, "Cannot write"));
+    }
+    EXPECT_EQ(Slurp(path), ok ? "new" : "old");
+    // A folder where the file should be cannot be replaced either.
+    std::filesystem::create_directory(dir / "adir");
+    EXPECT_FALSE(Storage::ReplaceFile(dir / "adir", std::string_view("x")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "adir"));
+}
+
+// A child process rewrites the file in a loop and is killed at a random moment: the file must
+// always hold one complete version, never a mix or a truncation.
+TEST(Storage, ReplaceFileSurvivesAProcessKilledMidWrite) {
+    TempDir dir;
+    std::string path = dir / "victim.bin";
+    const std::string a(512 * 1024, 'a'), b(768 * 1024, 'b');
+    ASSERT_TRUE(Storage::ReplaceFile(path, std::string_view(a)));
+    for (int round = 0; round < 12; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) Storage::ReplaceFile(path, std::string_view(i % 2 ? a : b));
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 + round * 4));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::string content = Slurp(path);
+        ASSERT_TRUE(content == a || content == b) << "round " << round << ": " << content.size() << " bytes";
+    }
+}
