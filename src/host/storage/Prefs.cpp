@@ -99,8 +99,10 @@ void Prefs::DeleteAll() { Values().clear(); }
 
 bool Prefs::Save() {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : Values())
-        std::visit([&](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : Values()) {
+        const std::string& key = entry.first;
+        std::visit([&](const auto& v) { doc[key] = v; }, entry.second);
+    }
     // Invalid UTF-8 in a stored string is replaced rather than failing the whole save.
     std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
     return Storage::ReplaceFile(FilePath(), text);
