@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -130,6 +131,52 @@ bool Storage::ReplaceFile(const std::string& path, std::span<const std::uint8_t>
         ::close(dir);
     }
     return true;
+}
+
+bool Storage::IsFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+namespace {
+bool Walk(const fs::path& folder, std::vector<std::string>& out) {
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) return false;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return false;
+        std::error_code typeError;
+        if (it->is_directory(typeError)) {
+            folders.push_back(it->path());
+        } else {
+            out.push_back(it->path().string());
+        }
+    }
+    if (ec) return false;
+    for (const auto& sub : folders) {
+        if (!Walk(sub, out)) return false;
+    }
+    return true;
+}
+} // namespace
+
+std::optional<std::vector<std::string>> Storage::ListFilesRecursive(const std::string& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return std::nullopt;
+    std::vector<std::string> out;
+    if (!Walk(folder, out)) return std::nullopt;
+    return out;
+}
+
+bool Storage::MoveFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool Storage::DeleteFile(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    return !ec && !fs::exists(fs::symlink_status(path, ec));
 }
 
 bool Storage::ReplaceFile(const std::string& path, std::string_view text) {

@@ -34,6 +34,17 @@ public:
     static bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
     static bool ReplaceFile(const std::string& path, std::string_view text);
     static bool CreateDirectories(const std::string& path);
+
+    // True when a regular file (or a link to one) exists at path.
+    static bool IsFile(const std::string& path);
+    // Every file under folder as a full path: first the files directly in it, in the order the
+    // file system lists them, then each subfolder in listing order, walked the same way. Empty
+    // when folder is not a readable folder.
+    static std::optional<std::vector<std::string>> ListFilesRecursive(const std::string& folder);
+    // Renames a file (replacing the target); false on failure.
+    static bool MoveFile(const std::string& from, const std::string& to);
+    // Deletes a file; true when it is gone afterwards (also when it never existed).
+    static bool DeleteFile(const std::string& path);
 };
 
 } // namespace Host

@@ -1,0 +1,132 @@
+#include "resources/ZipResourceProvider.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "host/core/Log.h"
+
+namespace Quillora::Player {
+namespace {
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string ErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+} // namespace
+
+ZipResourceProvider::ZipResourceProvider(ByteArray archiveBytes) : bytes(std::move(archiveBytes)) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source) {
+        archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!archive) zip_source_free(source);
+    }
+    if (!archive) Host::Log::Error(std::string(StreamErrorMessage) + zip_error_strerror(&error));
+    zip_error_fini(&error);
+    BuildIndex();
+}
+
+ZipResourceProvider::ZipResourceProvider(const std::string& path) {
+    int code = 0;
+    archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (!archive) Host::Log::Error(std::string(FileErrorMessage) + path + " error: " + ErrorText(code));
+    BuildIndex();
+}
+
+ZipResourceProvider::~ZipResourceProvider() {
+    if (archive) zip_discard(archive);
+}
+
+void ZipResourceProvider::BuildIndex() {
+    if (!archive) return;
+    zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!raw) continue;
+        std::string name(raw);
+        if (name.empty() || name.back() == '/') continue;
+        std::string key = LowerAscii(std::move(name));
+        if (lookup.emplace(key, static_cast<std::uint64_t>(i)).second) {
+            index.emplace_back(std::move(key), static_cast<std::uint64_t>(i));
+        }
+    }
+}
+
+void ZipResourceProvider::LoadDataImplementation(const std::string& name, BytesCallback onLoaded) {
+    auto found = name.empty() || !archive ? lookup.end() : lookup.find(LowerAscii(name));
+    if (found == lookup.end()) {
+        onLoaded(std::nullopt);
+        return;
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, found->second, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        stat.size > maxEntrySize) {
+        onLoaded(std::nullopt);
+        return;
+    }
+    zip_file_t* file = zip_fopen_index(archive, found->second, 0);
+    if (!file) {
+        onLoaded(std::nullopt);
+        return;
+    }
+    // Read one byte more than declared: an entry that inflates to more than its header says is
+    // as broken as one that gives less.
+    ByteArray data(static_cast<std::size_t>(stat.size) + 1);
+    std::size_t total = 0;
+    bool ok = true;
+    while (total < data.size()) {
+        zip_int64_t n = zip_fread(file, data.data() + total, data.size() - total);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        total += static_cast<std::size_t>(n);
+    }
+    zip_fclose(file);
+    if (!ok || total != stat.size) {
+        onLoaded(std::nullopt);
+        return;
+    }
+    data.resize(total);
+    if (stat.valid & ZIP_STAT_CRC) {
+        uLong crc = crc32_z(0L, data.data(), data.size());
+        if (static_cast<std::uint32_t>(crc) != stat.crc) {
+            onLoaded(std::nullopt);
+            return;
+        }
+    }
+    onLoaded(std::move(data));
+}
+
+bool ZipResourceProvider::ListImplementation(const std::string& subPath, ListCallback onReady) {
+    std::vector<std::string> names;
+    if (subPath.empty()) {
+        for (const auto& entry : index) names.push_back(entry.first);
+    } else {
+        std::string prefix = LowerAscii(subPath);
+        for (const auto& entry : index) {
+            if (entry.first.compare(0, prefix.size(), prefix) == 0) names.push_back(entry.first.substr(prefix.size()));
+        }
+    }
+    onReady(std::move(names));
+    return true;
+}
+
+} // namespace Quillora::Player

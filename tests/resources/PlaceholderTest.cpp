@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-// Remove when the first real resources test lands.
-TEST(ResourcesPlaceholder, Builds) { SUCCEED(); }
