@@ -1,0 +1,370 @@
+#include "player/engine/Timeline.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace Quillora::Player {
+
+namespace {
+
+// The float just below 1000 (bit pattern 0x4479FFFF). Stored stories were timed with it, so
+// 1.0 s is 999 ms; changing it would shift every command by a millisecond.
+const float MillisecondsPerSecond = std::bit_cast<float>(0x4479FFFFu);
+
+Timeline::ConditionEvaluator conditionEvaluator = nullptr;
+
+} // namespace
+
+// Keeps a segment (and the timeline) alive and its entry list still while callbacks run.
+// The timeline itself is kept alive by the caller for the whole operation (KeepAlive).
+struct Timeline::Walk {
+    std::shared_ptr<TimelineSegment> segment;
+
+    Walk(Timeline&, std::shared_ptr<TimelineSegment> s) : segment(std::move(s)) { ++segment->walkers; }
+    ~Walk() {
+        if (--segment->walkers == 0 && !segment->deferred.empty()) {
+            auto pending = std::move(segment->deferred);
+            segment->deferred.clear();
+            for (auto& entry : pending) segment->Insert(std::move(entry));
+        }
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+};
+
+void TimelineEvent::Call(float value) {
+    if (!callback) return;
+    try {
+        callback(value);
+    } catch (...) {
+        // A failing callback must not stop the other entries of the window.
+    }
+}
+
+void TimelineEvent::Fire(std::int32_t from, std::int32_t to) {
+    if (from < time && time <= to) Call(static_cast<float>(static_cast<std::int64_t>(to) - time) * 0.001f);
+}
+
+void TimelineLerp::Fire(std::int32_t from, std::int32_t to) {
+    if (to < time || end < from) return;
+    float p = inverseDuration * static_cast<float>(static_cast<std::int64_t>(to) - time);
+    if (p < 0) p = 0;
+    if (p > 1) p = 1;
+    Call(p);
+}
+
+void TimelineSegment::Insert(std::shared_ptr<TimelineEvent> entry) {
+    if (walkers > 0) {
+        deferred.push_back(std::move(entry));
+        return;
+    }
+    auto at = std::upper_bound(events.begin(), events.end(), entry->time,
+                               [](std::int32_t t, const std::shared_ptr<TimelineEvent>& e) { return t < e->time; });
+    events.insert(at, std::move(entry));
+}
+
+std::int32_t Timeline::ToMilliseconds(float seconds) {
+    float product = seconds * MillisecondsPerSecond;
+    if (std::isnan(product)) return 0;
+    if (product == INFINITY) return INT32_MIN;
+    if (product >= 2147483648.0f) return INT32_MAX;
+    if (product <= -2147483648.0f) return INT32_MIN;
+    return static_cast<std::int32_t>(product);
+}
+
+void Timeline::SetConditionEvaluator(ConditionEvaluator evaluator) { conditionEvaluator = evaluator; }
+
+Timeline::Timeline() { Reset(); }
+
+void Timeline::Reset() {
+    ++generation;
+    segments.clear();
+    segments.push_back(std::make_shared<TimelineSegment>());
+    currentSegment = 0;
+    lerpQueue.clear();
+    speed = 1;
+    time = 0;
+    spanStart = 0;
+    spanLength = -1;
+    loop = false;
+    firstTick = true;
+    jumping = false;
+    pendingJump.clear();
+    jumpQueued = false;
+    queuedJumpId.clear();
+}
+
+void Timeline::AddSegment() {
+    auto segment = std::make_shared<TimelineSegment>();
+    segment->start = segments.back()->end;
+    segment->end = segment->start;
+    segments.push_back(std::move(segment));
+}
+
+void Timeline::Insert(std::shared_ptr<TimelineEvent> entry) { segments.back()->Insert(std::move(entry)); }
+
+void Timeline::AddEvent(std::string id, float seconds, std::function<void(float)> onEvent) {
+    TimelineSegment& s = *segments.back();
+    std::int32_t t = ToMilliseconds(seconds);
+    if (t < s.start) return;
+    s.end = std::max(s.end, t);
+    Insert(std::make_shared<TimelineEvent>(std::move(id), t, std::move(onEvent)));
+}
+
+void Timeline::AddEvent(std::string id, std::string condition, float seconds, std::function<void(float)> onEvent) {
+    if (condition.empty()) {
+        AddEvent(std::move(id), seconds, std::move(onEvent));
+        return;
+    }
+    AddEvent(std::move(id), seconds, [condition = std::move(condition), onEvent = std::move(onEvent)](float overshoot) {
+        if (conditionEvaluator && conditionEvaluator(condition) && onEvent) onEvent(overshoot);
+    });
+}
+
+void Timeline::AddLerp(std::string id, float startTime, float duration, std::function<void(float)> onLerp, std::int32_t order) {
+    std::int32_t d = ToMilliseconds(duration);
+    if (d <= 0) {
+        AddEvent(std::move(id), startTime, [onLerp = std::move(onLerp)](float) {
+            if (onLerp) onLerp(1.0f);
+        });
+        return;
+    }
+    TimelineSegment& s = *segments.back();
+    std::int32_t a = ToMilliseconds(startTime);
+    std::int32_t e = Saturate(static_cast<std::int64_t>(d) + a);
+    s.end = std::max(s.end, e);
+    auto lerp = std::make_shared<TimelineLerp>();
+    lerp->id = std::move(id);
+    lerp->time = a;
+    lerp->end = e;
+    lerp->inverseDuration = 0.001f / duration;
+    lerp->order = order;
+    lerp->callback = std::move(onLerp);
+    Insert(std::move(lerp));
+}
+
+void Timeline::AddLerp(std::string id, float startTime, float duration, Easing easing, std::function<void(float)> onLerp,
+                       std::int32_t order) {
+    AddLerp(std::move(id), startTime, duration, Easings::Wrap(easing, std::move(onLerp)), order);
+}
+
+void Timeline::Advance(std::int32_t from, std::int32_t to) {
+    auto keepAlive = weak_from_this().lock();
+    if (currentSegment < 0 || static_cast<std::size_t>(currentSegment) >= segments.size()) return;
+    const std::uint64_t gen = generation;
+    {
+        Walk walk(*this, segments[static_cast<std::size_t>(currentSegment)]);
+        ++advancing;
+        const std::size_t queueStart = lerpQueue.size();
+        auto& events = walk.segment->events;
+        for (std::size_t i = 0; i < events.size() && generation == gen; ++i) {
+            TimelineEvent* entry = events[i].get();
+            entry->Fire(from, to);
+            if (entry->SecondPassOrder() >= 1) lerpQueue.push_back(entry);
+        }
+        if (generation == gen && lerpQueue.size() > queueStart + 1) {
+            // Insertion sort: the few ordered lerps of one window, stable and without allocating.
+            for (std::size_t i = queueStart + 1; i < lerpQueue.size(); ++i) {
+                TimelineEvent* key = lerpQueue[i];
+                std::size_t j = i;
+                while (j > queueStart && lerpQueue[j - 1]->SecondPassOrder() > key->SecondPassOrder()) {
+                    lerpQueue[j] = lerpQueue[j - 1];
+                    --j;
+                }
+                lerpQueue[j] = key;
+            }
+        }
+        for (std::size_t i = queueStart; i < lerpQueue.size() && generation == gen; ++i) lerpQueue[i]->Fire(to, to);
+        if (generation == gen) {
+            lerpQueue.resize(queueStart);
+            time = to;
+        }
+        --advancing;
+    }
+    if (generation == gen && advancing == 0 && jumpQueued) {
+        jumpQueued = false;
+        std::string id = std::move(queuedJumpId);
+        queuedJumpId.clear();
+        JumpImpl(id, queuedJumpPlaying);
+    }
+}
+
+void Timeline::Tick(float dt) {
+    auto keepAlive = weak_from_this().lock();
+    const std::uint64_t gen = generation;
+    std::int32_t delta = ToMilliseconds(speed * dt);
+    std::int32_t target = Saturate(static_cast<std::int64_t>(time) + delta);
+    if (speed < 0) {
+        Advance(-1, ClampToSpan(target));
+        return;
+    }
+    if (firstTick) {
+        Advance(-1, ClampToSpan(target));
+        if (generation == gen) firstTick = false;
+        return;
+    }
+    std::int32_t e = EndTime();
+    if (target <= e) {
+        Advance(time, target);
+    } else if (loop) {
+        std::int64_t n = static_cast<std::int64_t>(e) - spanStart;
+        if (n >= 1) {
+            std::int64_t wrapped = spanStart + (static_cast<std::int64_t>(target) - spanStart) % n;
+            Advance(-1, Saturate(wrapped));
+        } else if (time != spanStart) {
+            Advance(-1, spanStart);
+        }
+    } else if (time < e) {
+        Advance(time, e);
+    }
+}
+
+bool Timeline::SkipToSegmentEnd() {
+    auto keepAlive = weak_from_this().lock();
+    const std::uint64_t gen = generation;
+    std::int32_t old = time;
+    std::int32_t e = EndTime();
+    if (firstTick) {
+        Advance(-1, e);
+        if (generation == gen) firstTick = false;
+    } else if (e != old) {
+        Advance(old, e);
+    }
+    return generation == gen && time > old;
+}
+
+void Timeline::JumpImpl(const std::string& commandID, bool isPlaying) {
+    if (jumping) {
+        pendingJump = commandID;
+        return;
+    }
+    if (advancing > 0) {
+        // A callback of the running Advance asked for this jump: carry it out once Advance is done.
+        jumpQueued = true;
+        queuedJumpId = commandID;
+        queuedJumpPlaying = isPlaying;
+        return;
+    }
+    auto keepAlive = weak_from_this().lock();
+    const std::uint64_t gen = generation;
+    jumping = true;
+    pendingJump.clear();
+
+    if (commandID.empty()) {
+        currentSegment = 0;
+        Walk walk(*this, segments.front());
+        auto& events = walk.segment->events;
+        if (isPlaying) {
+            for (std::size_t i = 0; i < events.size() && generation == gen; ++i) events[i]->Fire(-1, 0);
+        } else if (!events.empty()) {
+            events.front()->Fire(-1, 0);
+        }
+        if (generation != gen) return;
+        NextJump(commandID, isPlaying);
+        return;
+    }
+
+    std::size_t targetSegment = 0, targetIndex = 0;
+    std::int32_t targetTime = 0;
+    bool found = false;
+    for (std::size_t k = 0; k < segments.size() && !found; ++k) {
+        const auto& events = segments[k]->events;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i]->id == commandID) {
+                targetSegment = k;
+                targetIndex = i;
+                targetTime = events[i]->time;
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        jumping = false;
+        return;
+    }
+
+    const auto S = static_cast<std::int32_t>(targetSegment);
+    if (!(currentSegment == S && isPlaying)) {
+        std::size_t first;
+        if (currentSegment < S) {
+            std::int32_t e = EndTime();
+            if (firstTick) {
+                Advance(-1, e);
+                if (generation != gen) return;
+                firstTick = false;
+            } else if (time < e) {
+                Advance(time, e);
+                if (generation != gen) return;
+            }
+            first = static_cast<std::size_t>(currentSegment) + 1;
+        } else {
+            currentSegment = 0;
+            first = 0;
+        }
+        for (std::size_t k = first; k <= targetSegment && k < segments.size(); ++k) {
+            Walk walk(*this, segments[k]);
+            auto& events = walk.segment->events;
+            std::size_t count = (k == targetSegment && !isPlaying) ? std::min(targetIndex + 1, events.size()) : events.size();
+            std::int32_t from = Saturate(static_cast<std::int64_t>(walk.segment->start) - 1);
+            for (std::size_t i = 0; i < count && i < events.size() && generation == gen; ++i) events[i]->Fire(from, targetTime);
+            if (generation != gen) return;
+        }
+        time = targetTime;
+        currentSegment = std::min<std::int32_t>(S, static_cast<std::int32_t>(segments.size()) - 1);
+    }
+    NextJump(commandID, isPlaying);
+}
+
+void Timeline::NextJump(const std::string& commandID, bool isPlaying) {
+    std::string taken = std::move(pendingJump);
+    pendingJump.clear();
+    jumping = false;
+    if (!taken.empty() && taken != commandID) JumpImpl(taken, isPlaying);
+}
+
+void Timeline::Seek(float seconds) {
+    std::int32_t t = ClampToSpan(ToMilliseconds(seconds));
+    time = t;
+    Advance(-1, t);
+}
+
+void Timeline::SetSpan(float startTime, float endTime, bool loopSpan) {
+    spanStart = ToMilliseconds(startTime);
+    spanLength = std::max<std::int32_t>(0, ToMilliseconds(endTime - startTime));
+    loop = loopSpan;
+    std::int32_t t = ClampToSpan(time);
+    time = t;
+    Advance(-1, t);
+}
+
+std::int32_t Timeline::EndTime() const {
+    if (spanLength < 0) {
+        if (currentSegment < 0 || static_cast<std::size_t>(currentSegment) >= segments.size()) return 0;
+        return segments[static_cast<std::size_t>(currentSegment)]->end;
+    }
+    return Saturate(static_cast<std::int64_t>(spanStart) + spanLength);
+}
+
+float Timeline::Remaining() const {
+    float now = time > 0 ? ToSeconds(time) : 0.0f;
+    return std::fabs(ToSeconds(EndTime()) - now);
+}
+
+bool Timeline::HasEvent(std::string_view id) const {
+    for (const auto& segment : segments) {
+        for (const auto& e : segment->events)
+            if (e->id == id) return true;
+        for (const auto& e : segment->deferred)
+            if (e->id == id) return true;
+    }
+    return false;
+}
+
+std::int32_t Timeline::ClampToSpan(std::int32_t ms) const {
+    if (ms < spanStart) return spanStart;
+    return std::min(ms, EndTime());
+}
+
+} // namespace Quillora::Player
