@@ -1,0 +1,67 @@
+#include "host/audio/AudioOutput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/audio/AudioMixer.h"
+#include "host/core/Loop.h"
+#include "host/core/Time.h"
+
+namespace Host {
+
+namespace {
+std::unique_ptr<AudioOutput>& Installed() {
+    static std::unique_ptr<AudioOutput> output;
+    return output;
+}
+} // namespace
+
+AudioOutput::~AudioOutput() {
+    if (hook) Loop::RemoveHook(hook);
+}
+
+void AudioOutput::Install(std::unique_ptr<AudioOutput> output) {
+    Installed() = std::move(output);
+    if (AudioOutput* o = Installed().get()) {
+        // Mixing runs after every update of the frame, so what the story changed this frame is heard.
+        o->hook = Loop::AddHook(Loop::Phase::Render, [o] { o->Pump(Time::DeltaTime()); });
+    }
+}
+
+AudioOutput* AudioOutput::Current() { return Installed().get(); }
+
+std::unique_ptr<AudioOutput> AudioOutput::OpenDefault() {
+    if (auto sdl = SdlAudioOutput::Create()) return sdl;
+    return std::make_unique<NullAudioOutput>();
+}
+
+void AudioOutput::Pump(float deltaTime) {
+    int frames = FramesWanted(deltaTime);
+    if (frames <= 0) return;
+    std::size_t need = static_cast<std::size_t>(frames) * kChannels;
+    if (buffer.size() < need) buffer.resize(need);
+    AudioMixer::Main().Mix(buffer.data(), frames, kSampleRate);
+    Deliver(buffer.data(), frames);
+}
+
+int NullAudioOutput::FramesWanted(float deltaTime) {
+    if (!(deltaTime > 0)) return 0;
+    owed += static_cast<double>(deltaTime) * kSampleRate;
+    int frames = static_cast<int>(std::floor(owed + 1e-6));
+    owed -= frames;
+    return frames;
+}
+
+void NullAudioOutput::Deliver(const float* frames, int count) {
+    samples.insert(samples.end(), frames, frames + static_cast<std::size_t>(count) * kChannels);
+    if (keepFrames > 0 && samples.size() > keepFrames * kChannels)
+        samples.erase(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(keepFrames * kChannels));
+}
+
+float NullAudioOutput::Peak() const {
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+} // namespace Host

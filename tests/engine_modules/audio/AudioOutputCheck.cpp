@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "host/audio/AudioMixer.h"
+#include "host/audio/AudioOutput.h"
+#include "host/audio/AudioSource.h"
+#include "host/core/TestLoop.h"
+
+namespace {
+
+constexpr int kRate = Host::AudioOutput::kSampleRate;
+
+std::shared_ptr<Host::AudioPcm> Constant(float value, double seconds, int channels = 1, int rate = kRate) {
+    auto pcm = std::make_shared<Host::AudioPcm>();
+    pcm->name = "constant";
+    pcm->channels = channels;
+    pcm->frequency = rate;
+    pcm->frames = static_cast<std::int64_t>(seconds * rate);
+    pcm->samples.assign(static_cast<std::size_t>(pcm->frames * channels), value);
+    return pcm;
+}
+
+// A streamed sound of `frames` frames whose value is the frame index / frames (a rising ramp).
+class RampStream : public Host::AudioPcmStream {
+public:
+    explicit RampStream(std::int64_t frames) : total(frames) {}
+    std::int64_t Read(float* out, std::int64_t frames) override {
+        std::int64_t n = std::min(frames, total - at);
+        for (std::int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(at + i) / static_cast<float>(total);
+        at += n;
+        return n;
+    }
+    bool Seek(std::int64_t frame) override {
+        if (frame < 0 || frame > total) return false;
+        at = frame;
+        return true;
+    }
+
+private:
+    std::int64_t total;
+    std::int64_t at = 0;
+};
+
+std::shared_ptr<Host::AudioPcm> Ramp(std::int64_t frames) {
+    auto pcm = std::make_shared<Host::AudioPcm>();
+    pcm->name = "ramp";
+    pcm->channels = 1;
+    pcm->frequency = kRate;
+    pcm->frames = frames;
+    pcm->openStream = [frames] { return std::make_unique<RampStream>(frames); };
+    return pcm;
+}
+
+struct MixerTest : ::testing::Test {
+    Host::AudioMixer mixer;
+    std::vector<float> out;
+    std::vector<float>& Mix(int frames) {
+        out.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
+        mixer.Mix(out.data(), frames, kRate);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(MixerTest, SourcesAddUpWithVolumeAndGroupGain) {
+    Host::AudioSource a(&mixer), b(&mixer, "Music");
+    mixer.ExposeParameter("MasterVolume", "Master");
+    mixer.ExposeParameter("MusicVolume", "Music");
+    a.SetClip(Constant(0.25f, 1));
+    b.SetClip(Constant(0.5f, 1, 2));
+    a.Play();
+    b.Play();
+    b.SetVolume(0.5f);
+    Mix(256);
+    EXPECT_FLOAT_EQ(out[510], 0.5f);
+    EXPECT_FLOAT_EQ(out[511], 0.5f);
+
+    struct Case {
+        const char* parameter;
+        float db;
+        float expected; // right after the ramp
+    };
+    for (const Case& c : std::vector<Case>{{"MusicVolume", -6.0206f, 0.375f},
+                                           {"MasterVolume", -6.0206f, 0.1875f},
+                                           {"MasterVolume", -897.0f, 0.0f},
+                                           {"MasterVolume", 0.0f, 0.375f}}) {
+        ASSERT_TRUE(mixer.SetFloat(c.parameter, c.db)) << c.parameter;
+        Mix(256); // the gain ramps across this block
+        Mix(256);
+        EXPECT_NEAR(out[100], c.expected, 1e-4) << c.parameter << " " << c.db;
+    }
+    float db = 1;
+    EXPECT_FALSE(mixer.SetFloat("MasterVolume", std::nanf("")));
+    EXPECT_FALSE(mixer.SetFloat("Unknown", 0));
+    EXPECT_TRUE(mixer.GetFloat("MasterVolume", db));
+    EXPECT_EQ(db, 0.0f);
+}
+
+TEST_F(MixerTest, PlaysToTheEndOrLoopsAndReportsItsPosition) {
+    Host::AudioSource source(&mixer);
+    source.SetClip(Constant(1.0f, 0.01)); // 480 frames
+    source.Play();
+    Mix(400);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_NEAR(static_cast<double>(source.GetTimeSamples()), 400, 2);
+    Mix(400);
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(out[2 * 300], 0.0f);
+    EXPECT_EQ(source.GetTimeSamples(), 0);
+
+    source.SetLoop(true);
+    source.Play();
+    Mix(1000);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_EQ(out[2 * 999], 1.0f);
+    EXPECT_NEAR(static_cast<double>(source.GetTimeSamples()), 1000 - 960, 2);
+
+    source.SetTimeSamples(100);
+    EXPECT_NEAR(static_cast<double>(source.GetTimeSamples()), 100, 2);
+    source.Pause();
+    Mix(10);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_FALSE(source.IsPlaying());
+    source.UnPause();
+    EXPECT_TRUE(source.IsPlaying());
+    source.Stop();
+    EXPECT_EQ(source.GetTimeSamples(), 0);
+    source.SetTimeSamples(200); // set while stopped: the next Play starts there
+    source.Play();
+    Mix(10);
+    EXPECT_NEAR(static_cast<double>(source.GetTimeSamples()), 210, 2);
+}
+
+TEST_F(MixerTest, OneShotsPlayOnTopAndStopWithTheSource) {
+    Host::AudioSource source(&mixer);
+    source.PlayOneShot(Constant(0.25f, 0.01));
+    source.PlayOneShot(Constant(0.25f, 0.02));
+    EXPECT_EQ(source.OneShotCount(), 2);
+    Mix(100);
+    EXPECT_FLOAT_EQ(out[50], 0.5f);
+    Mix(500);
+    EXPECT_EQ(source.OneShotCount(), 1); // the short one ended
+    source.Stop();
+    EXPECT_EQ(source.OneShotCount(), 0);
+    Mix(10);
+    EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST_F(MixerTest, ResamplesAndSpreadsMonoToBothChannels) {
+    Host::AudioSource source(&mixer);
+    auto pcm = Constant(0, 1, 1, 24000);
+    for (std::size_t i = 0; i < pcm->samples.size(); ++i) pcm->samples[i] = static_cast<float>(i % 2); // 0,1,0,1
+    source.SetClip(pcm);
+    source.Play();
+    Mix(8);
+    // At half the output rate every clip frame lasts two output frames, interpolated in between.
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    EXPECT_FLOAT_EQ(out[2], 0.5f);
+    EXPECT_FLOAT_EQ(out[4], 1.0f);
+    EXPECT_FLOAT_EQ(out[5], 1.0f);
+    Mix(48000);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(MixerTest, StreamedClipsDecodeOnTheWorker) {
+    Host::AudioSource source(&mixer);
+    const std::int64_t frames = 96000; // longer than the stream buffer
+    source.SetClip(Ramp(frames));
+    source.Play();
+    ASSERT_TRUE(Host::AudioSource::WaitForStreams());
+    int mixed = 0;
+    // Drain most of the clip in frame-sized blocks; every frame's value follows the ramp.
+    while (mixed < frames - 4000) {
+        Mix(1600);
+        ASSERT_NEAR(out[2 * 1599], static_cast<float>(mixed + 1599) / frames, 1e-4) << mixed;
+        mixed += 1600;
+        ASSERT_TRUE(Host::AudioSource::WaitForStreams());
+    }
+    // A seek jumps the stream; the mixer is silent until the worker has caught up, never blocked.
+    source.SetTimeSamples(48000);
+    ASSERT_TRUE(Host::AudioSource::WaitForStreams());
+    Mix(2); // drops what was decoded before the seek
+    ASSERT_TRUE(Host::AudioSource::WaitForStreams());
+    Mix(100);
+    EXPECT_NEAR(out[0], 48000.0f / frames, 1e-5);
+    source.Stop();
+}
+
+TEST(NullAudioOutput, MixesTheFrameTimeAndKeepsTheSamples) {
+    Host::TestLoop loop(0.1f);
+    auto output = std::make_unique<Host::NullAudioOutput>();
+    auto* null = output.get();
+    Host::AudioOutput::Install(std::move(output));
+    Host::AudioSource source; // on the main mixer
+    source.SetClip(Constant(0.5f, 10));
+    source.Play();
+    loop.Step(3);
+    EXPECT_EQ(null->Samples().size(), static_cast<std::size_t>(3 * 4800 * 2));
+    EXPECT_FLOAT_EQ(null->Peak(), 0.5f);
+    auto taken = null->Take();
+    EXPECT_TRUE(null->Samples().empty());
+    source.Stop();
+    loop.Step();
+    EXPECT_EQ(null->Peak(), 0.0f);
+    Host::AudioOutput::Install(nullptr);
+}
