@@ -93,6 +93,7 @@ void Timeline::Reset() {
     pendingJump.clear();
     jumpQueued = false;
     queuedJumpId.clear();
+    replaying = false;
 }
 
 void Timeline::AddSegment() {
@@ -288,8 +289,10 @@ void Timeline::JumpImpl(const std::string& commandID, bool isPlaying) {
     const auto S = static_cast<std::int32_t>(targetSegment);
     if (!(currentSegment == S && isPlaying)) {
         std::size_t first;
+        const bool wasReplaying = replaying;
         if (currentSegment < S) {
             std::int32_t e = EndTime();
+            replaying = true;
             if (firstTick) {
                 Advance(-1, e);
                 if (generation != gen) return;
@@ -308,9 +311,14 @@ void Timeline::JumpImpl(const std::string& commandID, bool isPlaying) {
             auto& events = walk.segment->events;
             std::size_t count = (k == targetSegment && !isPlaying) ? std::min(targetIndex + 1, events.size()) : events.size();
             std::int32_t from = Saturate(static_cast<std::int64_t>(walk.segment->start) - 1);
-            for (std::size_t i = 0; i < count && i < events.size() && generation == gen; ++i) events[i]->Fire(from, targetTime);
+            for (std::size_t i = 0; i < count && i < events.size() && generation == gen; ++i) {
+                // Entries before the target rebuild state; those at its time are where play resumes.
+                replaying = events[i]->time < targetTime;
+                events[i]->Fire(from, targetTime);
+            }
             if (generation != gen) return;
         }
+        replaying = wasReplaying;
         time = targetTime;
         currentSegment = std::min<std::int32_t>(S, static_cast<std::int32_t>(segments.size()) - 1);
     }

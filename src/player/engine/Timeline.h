@@ -116,6 +116,10 @@ public:
     bool HasEvent(std::string_view id) const;
     std::int32_t ClampToSpan(std::int32_t ms) const;
 
+    // True while a jump fires entries that lie before its target: the replay that rebuilds the
+    // state up to a command. One-shot effects (statements, jumps) check it so they do not run twice.
+    bool IsReplaying() const { return replaying; }
+
     // Increases with every Reset; a walk that sees it change stops.
     std::uint64_t Generation() const { return generation; }
 
@@ -129,6 +133,7 @@ private:
     std::vector<TimelineEvent*> lerpQueue;
     std::uint64_t generation = 0;
     int advancing = 0;
+    bool replaying = false;
     bool jumpQueued = false;
     std::string queuedJumpId;
     bool queuedJumpPlaying = false;
