@@ -1,0 +1,328 @@
+#include "resources/BinaryFormat.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "resources/BinaryCodec.h"
+#include "resources/RecordType.h"
+#include "resources/TextEncoding.h"
+
+namespace Quillora::Player {
+namespace {
+
+constexpr std::size_t MaxRows = 127;
+constexpr std::size_t MaxMembers = 255;
+constexpr const char* UnsupportedTypeMessage = "BinarySerializer: unsupported type ";
+constexpr const char* NotAListMessage = "Array deserialisation failed: ";
+constexpr const char* NotAListSuffix = " is not an array nor list";
+constexpr const char* NotAMapMessage = "Dictionary deserialisation failed: ";
+constexpr const char* NotAMapSuffix = " is not a dictionary";
+constexpr const char* TypeNotFoundMessage = "type not found: ";
+
+int TextRefWidth(std::size_t poolSize) { return poolSize < 256 ? 1 : poolSize < 65536 ? 2 : 4; }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+} // namespace
+
+std::string DemangledName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string result = status == 0 && name ? name : type.name();
+    std::free(name);
+    return result;
+}
+
+namespace Detail {
+void ThrowUnsupported(const std::string& typeName) { throw BinarySerializerError(UnsupportedTypeMessage + typeName); }
+
+void ReportNotAList(BinaryReader& reader, const std::string& targetName, std::size_t count) {
+    reader.Report(NotAListMessage + targetName + NotAListSuffix);
+    BinaryReader::Nest nest(reader);
+    for (std::size_t i = 0; i < count; ++i) reader.SkipValue();
+}
+
+void ReportNotAMap(BinaryReader& reader, const std::string& targetName, std::size_t count) {
+    reader.Report(NotAMapMessage + targetName + NotAMapSuffix);
+    BinaryReader::Nest nest(reader);
+    for (std::size_t i = 0; i < 2 * count; ++i) reader.SkipValue();
+}
+} // namespace Detail
+
+EnumTable::EnumTable(std::string_view typeName, std::vector<std::pair<std::string, std::int64_t>> v)
+    : name([&] {
+          std::size_t cut = typeName.find_last_of(":");
+          return std::string(cut == std::string_view::npos ? typeName : typeName.substr(cut + 1));
+      }()),
+      values(std::move(v)) {}
+
+const std::string* EnumTable::NameOf(std::int64_t value) const {
+    for (const auto& [n, v] : values) {
+        if (v == value) return &n;
+    }
+    return nullptr;
+}
+
+std::optional<std::int64_t> EnumTable::ValueOf(std::string_view text) const {
+    for (const auto& [n, v] : values) {
+        if (n.size() == text.size() &&
+            std::equal(n.begin(), n.end(), text.begin(), [](char a, char b) { return LowerAscii(a) == LowerAscii(b); })) {
+            return v;
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- writer ----------------------------------------------------------------------------------
+
+void BinaryWriter::CountText(std::string_view text) {
+    auto found = census.find(text);
+    if (found != census.end()) {
+        ++found->second.count;
+        return;
+    }
+    census.emplace(std::string(text), Census{1, census.size()});
+}
+
+void BinaryWriter::CensusRecord(const RecordType& type, const void* object) {
+    for (std::size_t i = 0; i < path.size(); i += 2) {
+        if (path[i] == object && path[i + 1] == &type) {
+            throw BinarySerializerError("BinarySerializer: cycle in the object graph at " + type.fullName);
+        }
+    }
+    if (path.size() / 2 >= static_cast<std::size_t>(BinaryReadOptions::DefaultMaxDepth)) {
+        throw BinarySerializerError("BinarySerializer: records nested too deep at " + type.fullName);
+    }
+    if (!rowIndex.count(&type)) {
+        rowIndex.emplace(&type, static_cast<std::uint8_t>(std::min<std::size_t>(rows.size(), 255)));
+        rows.push_back(&type);
+        if (type.RowMembers().size() > MaxMembers) tooWide = true;
+    }
+    path.push_back(object);
+    path.push_back(&type);
+    for (const EffectiveMember& m : type.WalkMembers()) m.member->Census(m.Adjust(object), *this);
+    path.pop_back();
+    path.pop_back();
+}
+
+bool BinaryWriter::BeginBody() {
+    if (rows.size() > MaxRows || tooWide) return false;
+    std::vector<std::pair<std::size_t, const std::string*>> pooled;
+    for (const auto& [text, c] : census) {
+        if (c.count > 1) pooled.emplace_back(c.order, &text);
+    }
+    std::sort(pooled.begin(), pooled.end());
+    poolCount = static_cast<std::uint32_t>(pooled.size());
+    textRefWidth = TextRefWidth(pooled.size());
+    pool.reserve(pooled.size());
+    for (std::size_t i = 0; i < pooled.size(); ++i) pool.emplace(*pooled[i].second, static_cast<std::uint32_t>(i));
+
+    Int32(static_cast<std::int32_t>(rows.size()));
+    for (const RecordType* row : rows) {
+        String(row->fullName);
+        const auto& members = row->RowMembers();
+        Byte(static_cast<std::uint8_t>(members.size()));
+        for (const EffectiveMember& m : members) String(m.member->name);
+    }
+    Int32(static_cast<std::int32_t>(pooled.size()));
+    for (const auto& p : pooled) String(*p.second);
+    return true;
+}
+
+void BinaryWriter::Int32(std::int32_t v) {
+    auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+}
+
+void BinaryWriter::Float(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    Int32(static_cast<std::int32_t>(u));
+}
+
+void BinaryWriter::String(std::string_view text) {
+    std::size_t length = text.size();
+    if (length > static_cast<std::size_t>(INT32_MAX)) throw BinarySerializerError("BinarySerializer: text too long");
+    do {
+        std::uint8_t b = length & 0x7F;
+        length >>= 7;
+        out.push_back(length ? static_cast<std::uint8_t>(b | 0x80) : b);
+    } while (length);
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+void BinaryWriter::Text(std::string_view text) {
+    auto found = pool.find(text);
+    if (found == pool.end()) {
+        Byte(static_cast<std::uint8_t>(BinaryValueKind::Text));
+        String(text);
+        return;
+    }
+    Byte(static_cast<std::uint8_t>(BinaryValueKind::TextRef));
+    for (int i = 0; i < textRefWidth; ++i) out.push_back(static_cast<std::uint8_t>(found->second >> (8 * i)));
+}
+
+void BinaryWriter::WriteRecord(const RecordType& type, const void* object) {
+    Byte(rowIndex.at(&type));
+    for (const EffectiveMember& m : type.RowMembers()) m.member->Write(m.Adjust(object), *this);
+}
+
+void BinaryWriter::Count(std::size_t n) {
+    if (n > static_cast<std::size_t>(INT32_MAX)) throw BinarySerializerError("BinarySerializer: collection too large");
+    Int32(static_cast<std::int32_t>(n));
+}
+
+// ---- reader ----------------------------------------------------------------------------------
+
+BinaryReader::BinaryReader(std::span<const std::uint8_t> b, const BinaryReadOptions& o) : options(o), body(b) {}
+
+void BinaryReader::Need(std::size_t n) const {
+    if (n > body.size() - pos) throw BinaryFormatError("data ends before the value it announces");
+}
+
+std::uint8_t BinaryReader::Byte() {
+    Need(1);
+    return body[pos++];
+}
+
+std::int32_t BinaryReader::Int32() {
+    Need(4);
+    std::uint32_t u = std::uint32_t(body[pos]) | (std::uint32_t(body[pos + 1]) << 8) |
+                      (std::uint32_t(body[pos + 2]) << 16) | (std::uint32_t(body[pos + 3]) << 24);
+    pos += 4;
+    return static_cast<std::int32_t>(u);
+}
+
+float BinaryReader::Float() {
+    auto u = static_cast<std::uint32_t>(Int32());
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
+
+std::uint32_t BinaryReader::VarLength() {
+    std::uint32_t result = 0;
+    for (int i = 0; i < 5; ++i) {
+        std::uint8_t b = Byte();
+        if (i == 4 && (b & 0xF8)) throw BinaryFormatError("text length beyond 31 bits");
+        result |= std::uint32_t(b & 0x7F) << (7 * i);
+        if (!(b & 0x80)) return result;
+    }
+    throw BinaryFormatError("text length beyond 31 bits");
+}
+
+std::string_view BinaryReader::StringView() {
+    std::uint32_t length = VarLength();
+    Need(length);
+    const std::uint8_t* start = body.data() + pos;
+    pos += length;
+    if (TextEncoding::IsValidUtf8(start, length)) return {reinterpret_cast<const char*>(start), length};
+    repaired.push_back(std::make_unique<std::string>(TextEncoding::DecodeUtf8(start, length)));
+    return *repaired.back();
+}
+
+std::string_view BinaryReader::PoolEntry() {
+    std::uint32_t index = 0;
+    Need(static_cast<std::size_t>(textRefWidth));
+    for (int i = 0; i < textRefWidth; ++i) index |= std::uint32_t(body[pos + static_cast<std::size_t>(i)]) << (8 * i);
+    pos += static_cast<std::size_t>(textRefWidth);
+    if (index >= poolEntries.size()) throw BinaryFormatError("text reference outside the pool");
+    return poolEntries[index];
+}
+
+std::size_t BinaryReader::Count(std::size_t bytesPerItem) {
+    std::int32_t n = Int32();
+    if (n <= 0) return 0;
+    auto count = static_cast<std::size_t>(n);
+    if (count > Remaining() / bytesPerItem) throw BinaryFormatError("count larger than the data left");
+    return count;
+}
+
+void BinaryReader::ReadTypeTable() {
+    std::int32_t n = Int32();
+    if (n < 0) throw BinaryFormatError("negative row count");
+    if (static_cast<std::size_t>(n) > Remaining() / 2) throw BinaryFormatError("row count larger than the data left");
+    rows.resize(static_cast<std::size_t>(n));
+    for (Row& row : rows) {
+        row.typeName.assign(StringView());
+        std::uint8_t members = Byte();
+        if (members > Remaining()) throw BinaryFormatError("member count larger than the data left");
+        row.memberNames.reserve(members);
+        for (int i = 0; i < members; ++i) row.memberNames.emplace_back(StringView());
+    }
+}
+
+void BinaryReader::ReadPool() {
+    std::int32_t n = Int32();
+    if (n < 0) throw BinaryFormatError("negative pool count");
+    if (static_cast<std::size_t>(n) > Remaining()) throw BinaryFormatError("pool count larger than the data left");
+    poolEntries.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) poolEntries.emplace_back(StringView());
+    textRefWidth = TextRefWidth(poolEntries.size());
+}
+
+RecordInstance BinaryReader::ReadRecord(std::uint8_t code) {
+    Nest nest(*this);
+    Row& row = rows[code];
+    if (!row.resolved) {
+        row.type = RecordRegistry::Find(std::string_view(row.typeName));
+        row.resolved = true;
+    }
+    RecordInstance instance;
+    if (row.type) {
+        try {
+            instance = row.type->Make();
+        } catch (const std::exception&) {
+            instance = {};
+        }
+        if (!instance) Report(TypeNotFoundMessage + row.typeName);
+    } else if (options.typeResolver) {
+        instance = options.typeResolver(row.typeName);
+    } else {
+        Report(TypeNotFoundMessage + row.typeName);
+    }
+    if (!instance) {
+        for (std::size_t i = 0; i < row.memberNames.size(); ++i) SkipValue();
+        return {};
+    }
+    const std::vector<const EffectiveMember*>* mapping = nullptr;
+    for (const auto& [type, members] : row.mappings) {
+        if (type == instance.type) mapping = members.get();
+    }
+    if (!mapping) {
+        auto members = std::make_unique<std::vector<const EffectiveMember*>>();
+        for (const std::string& name : row.memberNames) members->push_back(instance.type->FindMember(name));
+        mapping = members.get();
+        row.mappings.emplace_back(instance.type, std::move(members));
+    }
+    void* object = instance.object.get();
+    for (const EffectiveMember* member : *mapping) {
+        if (member) member->member->Read(member->Adjust(object), *this);
+        else SkipValue();
+    }
+    return instance;
+}
+
+void BinaryReader::SkipValue() {
+    std::uint8_t code = Byte();
+    if (code < rows.size()) {
+        ReadRecord(code);
+        return;
+    }
+    switch (static_cast<BinaryValueKind>(code)) {
+    case BinaryValueKind::Int:
+    case BinaryValueKind::Float:
+        Need(4);
+        pos += 4;
+        break;
+    case BinaryValueKind::Text: StringView(); break;
+    case BinaryValueKind::TextRef: PoolEntry(); break;
+    case BinaryValueKind::Sequence: Detail::ReportNotAList(*this, "", Count(1)); break;
+    case BinaryValueKind::Map: Detail::ReportNotAMap(*this, "", Count(2)); break;
+    default: break;
+    }
+}
+
+} // namespace Quillora::Player

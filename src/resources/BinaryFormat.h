@@ -1,0 +1,200 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Quillora::Player {
+
+using ByteArray = std::vector<std::uint8_t>;
+
+class RecordType;
+struct EffectiveMember;
+
+// How the body of an image is stored.
+enum class BinaryCompression : std::uint8_t { None = 0, Zlib = 1, Deflate = 2 };
+
+// The first byte of every value; codes below the type table's row count mark records.
+enum class BinaryValueKind : std::uint8_t {
+    Int = 248,
+    Float = 249,
+    Text = 250,
+    TextRef = 251,
+    Sequence = 252,
+    Map = 253,
+    Null = 255,
+};
+
+// An image that cannot be read: truncated, a count larger than the data, a bad index, nesting too
+// deep. The public read operations turn it into their null result.
+class BinaryFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value that cannot be written: a member of an unsupported type, an unregistered record type,
+// a cycle in the object graph.
+class BinarySerializerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A record object of a registered type, type-erased: what the reader makes and a typeResolver gives.
+struct RecordInstance {
+    std::shared_ptr<void> object;
+    const RecordType* type = nullptr;
+
+    explicit operator bool() const { return object && type; }
+    // A new default-constructed record of registered type T.
+    template <class T>
+    static RecordInstance New();
+    // Wraps an existing record of registered type T.
+    template <class T>
+    static RecordInstance Of(std::shared_ptr<T> object);
+};
+
+struct BinaryWriteOptions {
+    // Write enumeration values as their member names instead of their numbers.
+    bool enumsAsNames = false;
+    BinaryCompression compression = BinaryCompression::Zlib;
+};
+
+struct BinaryReadOptions {
+    static constexpr std::size_t DefaultMaxBodySize = 256u * 1024 * 1024;
+    static constexpr int DefaultMaxDepth = 512;
+
+    // Asked for an object to fill when a stored type name names no registered record type; may
+    // answer with a record of any registered type, or with nothing.
+    std::function<RecordInstance(const std::string& typeName)> typeResolver;
+    // Receives every message of the read; without it messages are dropped.
+    std::function<void(const std::string& message)> onError;
+    // A compressed body that inflates to more than this is not read.
+    std::size_t maxBodySize = DefaultMaxBodySize;
+    // Records, sequences and maps nested deeper than this are not read.
+    int maxDepth = DefaultMaxDepth;
+};
+
+struct TransparentStringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The writer's state for one image: the census of texts, the type table and the output.
+class BinaryWriter {
+public:
+    explicit BinaryWriter(const BinaryWriteOptions& options) : options(options) {}
+
+    const BinaryWriteOptions& options;
+
+    // Census pass.
+    void CountText(std::string_view text);
+    // Registers the record's row on first sight and walks its members (cycles are an error).
+    void CensusRecord(const RecordType& type, const void* object);
+
+    // Output pass. BeginBody writes the type table and the pool; then the root value follows.
+    bool BeginBody();  // false when the table is over its limits
+    void Byte(std::uint8_t b) { out.push_back(b); }
+    void Int32(std::int32_t v);
+    void Float(float v);
+    void String(std::string_view text);
+    void Text(std::string_view text);  // pooled or inline, with its kind byte
+    void WriteRecord(const RecordType& type, const void* object);
+    void WriteInt(std::int32_t v) {
+        Byte(static_cast<std::uint8_t>(BinaryValueKind::Int));
+        Int32(v);
+    }
+    void Count(std::size_t n);
+
+    ByteArray Take() { return std::move(out); }
+    std::size_t RowCount() const { return rows.size(); }
+
+private:
+    struct Census {
+        std::size_t count = 0;
+        std::size_t order = 0;
+    };
+    std::unordered_map<std::string, Census, TransparentStringHash, std::equal_to<>> census;
+    std::unordered_map<std::string, std::uint32_t, TransparentStringHash, std::equal_to<>> pool;
+    std::vector<const RecordType*> rows;
+    std::unordered_map<const RecordType*, std::uint8_t> rowIndex;
+    std::vector<const void*> path;  // records being walked, to find cycles
+    std::uint32_t poolCount = 0;
+    int textRefWidth = 1;
+    bool tooWide = false;
+    ByteArray out;
+};
+
+// The reader's state for one body: its bytes, type table, pool, options and nesting depth.
+class BinaryReader {
+public:
+    BinaryReader(std::span<const std::uint8_t> body, const BinaryReadOptions& options);
+
+    const BinaryReadOptions& options;
+
+    std::uint8_t Byte();
+    std::int32_t Int32();
+    float Float();
+    std::string_view StringView();
+    std::string_view PoolEntry();  // reads a TextRef index and gives the entry
+    // Reads a signed count; negative gives 0; more items than bytes left is malformed.
+    std::size_t Count(std::size_t bytesPerItem);
+    std::size_t Remaining() const { return body.size() - pos; }
+
+    void ReadTypeTable();
+    void ReadPool();
+    std::size_t RowCount() const { return rows.size(); }
+
+    // Reads the record of the row `code` (already consumed): makes the instance (registry, then
+    // typeResolver) and fills its members; nothing when no instance could be made.
+    RecordInstance ReadRecord(std::uint8_t code);
+    // Reads one value with no target and drops it.
+    void SkipValue();
+    void Report(const std::string& message) const {
+        if (options.onError) options.onError(message);
+    }
+
+    // Guards one level of nesting.
+    class Nest {
+    public:
+        explicit Nest(BinaryReader& r) : reader(r) {
+            if (++reader.depth > reader.options.maxDepth) throw BinaryFormatError("nesting too deep");
+        }
+        ~Nest() { --reader.depth; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+
+    private:
+        BinaryReader& reader;
+    };
+
+    // One row of the type table, with the member mapping of the last record type it was read into.
+    struct Row {
+        std::string typeName;
+        std::vector<std::string> memberNames;
+        bool resolved = false;
+        const RecordType* type = nullptr;
+        // Member of each stored name, per record type the row was read into.
+        std::vector<std::pair<const RecordType*, std::unique_ptr<std::vector<const EffectiveMember*>>>> mappings;
+    };
+    const std::vector<Row>& Rows() const { return rows; }
+
+private:
+    void Need(std::size_t n) const;
+    std::uint32_t VarLength();
+
+    std::span<const std::uint8_t> body;
+    std::size_t pos = 0;
+    int depth = 0;
+    int textRefWidth = 1;
+    std::vector<Row> rows;
+    std::vector<std::string> poolEntries;
+    std::vector<std::unique_ptr<std::string>> repaired;  // invalid UTF-8 texts, made valid
+};
+
+} // namespace Quillora::Player

@@ -1,0 +1,267 @@
+#include "resources/BinarySerializer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace Quillora::Player {
+namespace {
+
+constexpr std::size_t ChunkSize = 65535;
+// Deflate expands at most about 1032 times; a hint beyond that is a lie.
+constexpr std::size_t MaxDeflateRatio = 1032;
+
+std::optional<ByteArray> Deflate(std::span<const std::uint8_t> input, int level, int windowBits) {
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
+    ByteArray out(deflateBound(&z, static_cast<uLong>(input.size())));
+    z.next_in = const_cast<Bytef*>(input.data());
+    z.avail_in = static_cast<uInt>(input.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    int result = deflate(&z, Z_FINISH);
+    std::size_t produced = z.total_out;
+    deflateEnd(&z);
+    if (result != Z_STREAM_END) return std::nullopt;
+    out.resize(produced);
+    return out;
+}
+
+// Inflates up to the end of the stream (later bytes are ignored); nothing when the stream is
+// corrupt, ends early or inflates to more than maxSize bytes.
+std::optional<ByteArray> Inflate(std::span<const std::uint8_t> input, int windowBits, std::size_t sizeHint,
+                                 std::size_t maxSize) {
+    z_stream z{};
+    if (inflateInit2(&z, windowBits) != Z_OK) return std::nullopt;
+    std::size_t limitByInput = input.size() > SIZE_MAX / MaxDeflateRatio ? SIZE_MAX : input.size() * MaxDeflateRatio + 64;
+    ByteArray out;
+    out.resize(std::min({sizeHint, maxSize, limitByInput}) + 1);
+    z.next_in = const_cast<Bytef*>(input.data());
+    z.avail_in = static_cast<uInt>(std::min<std::size_t>(input.size(), UINT32_MAX));
+    std::size_t produced = 0;
+    bool ok = false;
+    for (;;) {
+        if (produced == out.size()) {
+            if (out.size() > maxSize) break;
+            out.resize(std::min(out.size() + std::max(out.size() / 2, ChunkSize), maxSize + 1));
+        }
+        z.next_out = out.data() + produced;
+        z.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - produced, UINT32_MAX));
+        uInt before = z.avail_out;
+        int result = inflate(&z, Z_NO_FLUSH);
+        produced += before - z.avail_out;
+        if (result == Z_STREAM_END) {
+            ok = produced <= maxSize;
+            break;
+        }
+        if (result != Z_OK && result != Z_BUF_ERROR) break;
+        if (result == Z_BUF_ERROR && z.avail_in == 0) break;  // the stream ends early
+        if (produced > maxSize) break;
+    }
+    inflateEnd(&z);
+    if (!ok) return std::nullopt;
+    out.resize(produced);
+    return out;
+}
+
+std::uint32_t ReadU32(std::span<const std::uint8_t> d, std::size_t at) {
+    return std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) | (std::uint32_t(d[at + 2]) << 16) |
+           (std::uint32_t(d[at + 3]) << 24);
+}
+
+void PutU32(ByteArray& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+BinaryValue ReadUntyped(BinaryReader& reader);
+
+BinaryValue ReadUntypedCode(BinaryReader& reader, std::uint8_t code) {
+    if (code < reader.RowCount()) {
+        BinaryReader::Nest nest(reader);
+        const BinaryReader::Row& row = reader.Rows()[code];
+        BinaryValue::Map map;
+        map.reserve(row.memberNames.size() + 1);
+        map.emplace_back(BinaryValue(BinaryValue::TypeKey), BinaryValue(row.typeName));
+        for (const std::string& name : row.memberNames) map.emplace_back(BinaryValue(name), ReadUntyped(reader));
+        return BinaryValue(std::move(map));
+    }
+    switch (static_cast<BinaryValueKind>(code)) {
+    case BinaryValueKind::Int: return BinaryValue(reader.Int32());
+    case BinaryValueKind::Float: return BinaryValue(reader.Float());
+    case BinaryValueKind::Text: return BinaryValue(std::string(reader.StringView()));
+    case BinaryValueKind::TextRef: return BinaryValue(std::string(reader.PoolEntry()));
+    case BinaryValueKind::Sequence: {
+        BinaryReader::Nest nest(reader);
+        std::size_t count = reader.Count(1);
+        BinaryValue::List list;
+        list.reserve(std::min<std::size_t>(count, 4096));
+        for (std::size_t i = 0; i < count; ++i) list.push_back(ReadUntyped(reader));
+        return BinaryValue(std::move(list));
+    }
+    case BinaryValueKind::Map: {
+        BinaryReader::Nest nest(reader);
+        std::size_t count = reader.Count(2);
+        BinaryValue::Map map;
+        std::map<BinaryValue, std::size_t> index;
+        for (std::size_t i = 0; i < count; ++i) {
+            BinaryValue key = ReadUntyped(reader);
+            BinaryValue value = ReadUntyped(reader);
+            // A later pair with an equal key replaces the earlier one.
+            auto [at, added] = index.emplace(key, map.size());
+            if (added) map.emplace_back(std::move(key), std::move(value));
+            else map[at->second].second = std::move(value);
+        }
+        return BinaryValue(std::move(map));
+    }
+    default: return {};
+    }
+}
+
+BinaryValue ReadUntyped(BinaryReader& reader) { return ReadUntypedCode(reader, reader.Byte()); }
+
+} // namespace
+
+bool BinarySerializer::HasMagic(std::span<const std::uint8_t> data) {
+    return data.size() >= sizeof(Magic) + 4 && std::memcmp(data.data(), Magic, sizeof(Magic)) == 0;
+}
+
+void BinarySerializer::LogError(const ReadOptions& options, const std::string& message) {
+    if (options.onError) options.onError(message);
+}
+
+std::optional<BinarySerializer::Body> BinarySerializer::CreateReadStream(std::span<const std::uint8_t> data,
+                                                                         const ReadOptions& options) {
+    if (!HasMagic(data)) {
+        LogError(options, UnsupportedFormatMessage);
+        return std::nullopt;
+    }
+    std::uint8_t version = data[4];
+    if (version == 0 || version > CurrentVersion) {
+        LogError(options, UnsupportedVersionMessage + std::to_string(version));
+        return std::nullopt;
+    }
+    Body body;
+    if (version == 1) {
+        body.bytes = data.subspan(5);
+        return body;
+    }
+    if (data.size() < HeaderSize) {
+        LogError(options, UnsupportedFormatMessage);
+        return std::nullopt;
+    }
+    std::uint8_t compression = data[5];
+    // The length is only a hint for the buffer; neither it nor the checksum is checked.
+    std::uint32_t length = ReadU32(data, 6);
+    std::span<const std::uint8_t> stored = data.subspan(HeaderSize);
+    switch (compression) {
+    case static_cast<std::uint8_t>(Compression::None): body.bytes = stored; return body;
+    case static_cast<std::uint8_t>(Compression::Zlib):
+    case static_cast<std::uint8_t>(Compression::Deflate): {
+        int windowBits = compression == static_cast<std::uint8_t>(Compression::Zlib) ? 15 : -15;
+        std::optional<ByteArray> inflated = Inflate(stored, windowBits, length, options.maxBodySize);
+        if (!inflated) {
+            LogError(options, DecompressFailedMessage);
+            return std::nullopt;
+        }
+        body.storage = std::move(*inflated);
+        body.bytes = body.storage;
+        return body;
+    }
+    default: LogError(options, UnsupportedCompressionMessage + std::to_string(compression)); return std::nullopt;
+    }
+}
+
+bool BinarySerializer::ReadHead(BinaryReader& reader) {
+    reader.ReadTypeTable();
+    if (reader.RowCount() > MaxRecordTypes) {
+        reader.Report(ExtendedTypesMessage + std::to_string(reader.RowCount()) + " > 127\n");
+        return false;
+    }
+    reader.ReadPool();
+    return true;
+}
+
+BinaryValue BinarySerializer::Deserialize(std::span<const std::uint8_t> data, const ReadOptions& options) {
+    // The neutral tree reports nothing beyond the container.
+    ReadOptions quiet;
+    quiet.maxBodySize = options.maxBodySize;
+    quiet.maxDepth = options.maxDepth;
+    quiet.onError = options.onError;
+    std::optional<Body> body = CreateReadStream(data, quiet);
+    if (!body) return {};
+    quiet.onError = nullptr;
+    try {
+        BinaryReader reader(body->bytes, quiet);
+        reader.ReadTypeTable();
+        reader.ReadPool();
+        return ReadUntyped(reader);
+    } catch (const BinaryFormatError&) {
+        return {};
+    }
+}
+
+std::optional<ByteArray> BinarySerializer::CompressZlib(std::span<const std::uint8_t> body) {
+    if (auto best = Deflate(body, 9, 15)) return best;
+    return Deflate(body, Z_DEFAULT_COMPRESSION, 15);
+}
+
+std::optional<ByteArray> BinarySerializer::CompressDeflate(std::span<const std::uint8_t> body) {
+    return Deflate(body, Z_DEFAULT_COMPRESSION, -15);
+}
+
+std::optional<ByteArray> BinarySerializer::FinishImage(const ByteArray& body, Compression compression) {
+    std::optional<ByteArray> stored;
+    switch (compression) {
+    case Compression::None: stored = body; break;
+    case Compression::Zlib: stored = CompressZlib(body); break;
+    case Compression::Deflate: stored = CompressDeflate(body); break;
+    }
+    if (!stored) return std::nullopt;
+    ByteArray image;
+    image.reserve(HeaderSize + stored->size());
+    image.insert(image.end(), std::begin(Magic), std::end(Magic));
+    image.push_back(CurrentVersion);
+    image.push_back(static_cast<std::uint8_t>(compression));
+    PutU32(image, static_cast<std::uint32_t>(body.size()));
+    PutU32(image, static_cast<std::uint32_t>(crc32_z(0L, body.data(), body.size())));
+    image.insert(image.end(), stored->begin(), stored->end());
+    return image;
+}
+
+// ---- neutral tree ----------------------------------------------------------------------------
+
+const BinaryValue* BinaryValue::Find(const std::string& key) const {
+    const Map* map = AsMap();
+    if (!map) return nullptr;
+    for (const auto& [k, v] : *map) {
+        if (const std::string* text = k.AsText(); text && *text == key) return &v;
+    }
+    return nullptr;
+}
+
+bool BinaryValue::operator==(const BinaryValue& other) const { return data == other.data; }
+
+bool BinaryValue::operator<(const BinaryValue& other) const {
+    if (data.index() != other.data.index()) return data.index() < other.data.index();
+    return std::visit(
+        [&](const auto& a) -> bool {
+            using A = std::decay_t<decltype(a)>;
+            const A& b = std::get<A>(other.data);
+            if constexpr (std::is_same_v<A, std::monostate>) return false;
+            else if constexpr (std::is_same_v<A, float>) {
+                // By bit pattern, so NaN keys still order strictly.
+                std::uint32_t x, y;
+                std::memcpy(&x, &a, 4);
+                std::memcpy(&y, &b, 4);
+                return x < y;
+            }
+            else if constexpr (std::is_same_v<A, List> || std::is_same_v<A, Map>)
+                return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+            else return a < b;
+        },
+        data);
+}
+
+} // namespace Quillora::Player
