@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "BinaryImage.h"
+#include "BinaryRecords.h"
+#include "resources/BinarySerializer.h"
+
+namespace Quillora::Player::BinaryTest {
+
+struct Target {
+    bool flag = false;
+    std::int32_t n = 0;
+    std::int8_t small = 5;
+    float f = 0;
+    Orientation orientation = Orientation::Landscape;
+    std::string name = "kept";
+    std::vector<Orientation> list;
+    std::shared_ptr<Leaf> leaf = std::make_shared<Leaf>();
+    std::int32_t untouched = 42;
+};
+QUILLORA_RECORD(Target, "Quillora.Testing.Target", flag, n, small, f, orientation, name, list, leaf, untouched)
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Testing::BinaryImage;
+
+struct Read {
+    std::vector<std::string> messages;
+    BinarySerializer::ReadOptions options;
+    Read() {
+        options.onError = [this](const std::string& m) { messages.push_back(m); };
+    }
+};
+
+constexpr const char* TargetName = "Quillora.Testing.Target";
+
+TEST(BinaryMapping, StoredValuesAreConvertedIntoMembers) {
+    BinaryImage image;
+    image.Row(TargetName, {"flag", "n", "small", "f", "orientation", "name", "list", "gone", "goneList", "goneMap", "leaf"})
+        .Row("Quillora.Testing.OldLeaf", {"name"})
+        .Record(0)
+        .Int(5)
+        .Float(2.9f)
+        .Int(300)
+        .Int(7)
+        .Text("portrait")
+        .Int(3)
+        .Sequence(2)
+        .Text("LANDSCAPE")
+        .Int(0)
+        .Int(1)
+        .Sequence(0)
+        .Map(0)
+        .Record(1)
+        .Text("old");
+    Read read;
+    auto target = BinarySerializer::Deserialize<Target>(image.Image(), read.options);
+    ASSERT_TRUE(target);
+    EXPECT_TRUE(target->flag);
+    EXPECT_EQ(target->n, 2);
+    EXPECT_EQ(target->small, 5);  // out of range: kept
+    EXPECT_EQ(target->f, 7.0f);
+    EXPECT_EQ(target->orientation, Orientation::Portrait);
+    EXPECT_EQ(target->name, "kept");
+    EXPECT_EQ(target->list, (std::vector<Orientation>{Orientation::Landscape, Orientation::Portrait}));
+    EXPECT_EQ(target->leaf, nullptr);  // a record of an unknown type reads as null
+    EXPECT_EQ(target->untouched, 42);  // not in the image: as constructed
+    EXPECT_EQ(read.messages, (std::vector<std::string>{
+                                 "Invalid cast: Int32 to SByte in small",
+                                 "Invalid cast: Int32 to String in name",
+                                 "Array deserialisation failed:  is not an array nor list",
+                                 "Dictionary deserialisation failed:  is not a dictionary",
+                                 "type not found: Quillora.Testing.OldLeaf",
+                             }));
+}
+
+TEST(BinaryMapping, NumberConversionTable) {
+    struct Case {
+        std::function<void(BinaryImage&)> value;
+        std::string member;
+        std::function<bool(const Target&)> check;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {[](BinaryImage& i) { i.Int(5); }, "flag", [](const Target& t) { return t.flag; }},
+        {[](BinaryImage& i) { i.Int(-1); }, "flag", [](const Target& t) { return !t.flag; }},
+        {[](BinaryImage& i) { i.Int(0); }, "flag", [](const Target& t) { return !t.flag; }},
+        {[](BinaryImage& i) { i.Float(2.9f); }, "n", [](const Target& t) { return t.n == 2; }},
+        {[](BinaryImage& i) { i.Float(-2.9f); }, "n", [](const Target& t) { return t.n == -2; }},
+        {[=](BinaryImage& i) { i.Float(nan); }, "n", [](const Target& t) { return t.n == 0; }},
+        {[](BinaryImage& i) { i.Float(1e10f); }, "n", [](const Target& t) { return t.n == INT32_MAX; }},
+        {[](BinaryImage& i) { i.Float(-1e10f); }, "n", [](const Target& t) { return t.n == INT32_MIN; }},
+        {[](BinaryImage& i) { i.Int(-128); }, "small", [](const Target& t) { return t.small == -128; }},
+        {[](BinaryImage& i) { i.Int(-129); }, "small", [](const Target& t) { return t.small == 5; }},
+        {[](BinaryImage& i) { i.Null(); }, "small", [](const Target& t) { return t.small == 0; }},
+        {[](BinaryImage& i) { i.Null(); }, "name", [](const Target& t) { return t.name.empty(); }},
+        {[](BinaryImage& i) { i.Raw({0xFE}); }, "name", [](const Target& t) { return t.name.empty(); }},
+        {[](BinaryImage& i) { i.Raw({0x80}); }, "n", [](const Target& t) { return t.n == 0; }},
+        {[](BinaryImage& i) { i.Int(1); }, "orientation", [](const Target& t) { return t.orientation == Orientation::Landscape; }},
+    };
+    for (const Case& c : cases) {
+        BinaryImage image;
+        image.Row(TargetName, {c.member, "untouched"}).Record(0);
+        c.value(image);
+        image.Int(9);
+        auto target = BinarySerializer::Deserialize<Target>(image.Image());
+        ASSERT_TRUE(target) << c.member;
+        EXPECT_TRUE(c.check(*target)) << c.member;
+        EXPECT_EQ(target->untouched, 9) << c.member;
+    }
+}
+
+TEST(BinaryMapping, AnEnumerationTextThatNamesNoMemberFailsOnlyThatMember) {
+    BinaryImage image;
+    image.Row(TargetName, {"orientation", "n"}).Record(0).Text("Sideways").Int(4);
+    Read read;
+    auto target = BinarySerializer::Deserialize<Target>(image.Image(), read.options);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->orientation, Orientation::Landscape);
+    EXPECT_EQ(target->n, 4);
+    EXPECT_EQ(read.messages, std::vector<std::string>{"Invalid cast: String to Orientation in orientation"});
+}
+
+TEST(BinaryMapping, UnknownTypeNamesGoToTheResolverOnly) {
+    // A renamed shape, read through the resolver as a Circle: matching members are filled.
+    BinaryImage image;
+    image.Row("Quillora.Testing.OldCircle", {"id", "radius", "colour"}).Record(0).Text("c").Float(2).Text("red");
+    std::vector<std::string> asked;
+    BinarySerializer::ReadOptions options;
+    options.typeResolver = [&](const std::string& name) {
+        asked.push_back(name);
+        return RecordInstance::New<Circle>();
+    };
+    auto shape = BinarySerializer::Deserialize<Shape>(image.Image(), options);
+    ASSERT_TRUE(shape);
+    auto* circle = dynamic_cast<Circle*>(shape.get());
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->id, "c");
+    EXPECT_EQ(circle->radius, 2.0f);
+    EXPECT_EQ(asked, std::vector<std::string>{"Quillora.Testing.OldCircle"});
+
+    // A resolver that answers nothing leaves the record absent without a message.
+    Read read;
+    read.options.typeResolver = [](const std::string&) { return RecordInstance{}; };
+    EXPECT_EQ(BinarySerializer::Deserialize<Shape>(image.Image(), read.options), nullptr);
+    EXPECT_TRUE(read.messages.empty());
+
+    // Registered names are never sent to the resolver, and other names never find any other type.
+    asked.clear();
+    BinaryImage known;
+    known.Row("Quillora.Testing.Leaf", {"name"}).Record(0).Text("n");
+    auto leaf = BinarySerializer::Deserialize<Leaf>(known.Image(), options);
+    ASSERT_TRUE(leaf);
+    EXPECT_EQ(leaf->name, "n");
+    EXPECT_TRUE(asked.empty());
+    BinaryImage cpp;
+    cpp.Row("std::string", {}).Record(0);
+    Read none;
+    EXPECT_EQ(BinarySerializer::Deserialize<Leaf>(cpp.Image(), none.options), nullptr);
+    EXPECT_EQ(none.messages, std::vector<std::string>{"type not found: std::string"});
+}
+
+TEST(BinaryMapping, RootOfAnotherTypeAndTooManyRows) {
+    Circle circle;
+    Read read;
+    EXPECT_EQ(BinarySerializer::Deserialize<Leaf>(*BinarySerializer::Serialize(circle), read.options), nullptr);
+    EXPECT_EQ(read.messages, std::vector<std::string>{"Invalid cast: Circle to Leaf"});
+
+    BinaryImage wide;
+    for (int i = 0; i < 128; ++i) wide.Row("R" + std::to_string(i), {});
+    wide.Int(1);
+    Read rows;
+    EXPECT_EQ(BinarySerializer::Deserialize<std::int32_t>(wide.Image(), rows.options), std::nullopt);
+    EXPECT_EQ(rows.messages, std::vector<std::string>{"unimplemented extended types 128 > 127\n"});
+    // The neutral tree applies no row limit.
+    EXPECT_EQ(*BinarySerializer::Deserialize(wide.Image()).AsInt(), 1);
+}
+
+TEST(BinaryMapping, NeutralTree) {
+    BinaryImage image;
+    image.Row("Quillora.Testing.Leaf", {"name", "value"})
+        .Pool({"k"})
+        .Map(3)
+        .Raw({0xFB, 0x00})
+        .Record(0)
+        .Text("n")
+        .Int(4)
+        .Int(1)
+        .Float(0.5f)
+        .Raw({0xFB, 0x00})
+        .Sequence(1)
+        .Null();
+    BinaryValue tree = BinarySerializer::Deserialize(image.Image());
+    const BinaryValue::Map* map = tree.AsMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->size(), 2u);  // the second "k" replaced the first
+    EXPECT_EQ(*(*map)[0].first.AsText(), "k");
+    ASSERT_NE((*map)[0].second.AsList(), nullptr);
+    EXPECT_TRUE((*map)[0].second.AsList()->at(0).IsNull());
+    EXPECT_EQ(*(*map)[1].first.AsInt(), 1);
+    EXPECT_EQ(*(*map)[1].second.AsFloat(), 0.5f);
+
+    BinaryImage record;
+    record.Row("Quillora.Testing.Gone", {"b", "a"}).Record(0).Int(1).Text("x");
+    BinaryValue r = BinarySerializer::Deserialize(record.Image());
+    ASSERT_NE(r.AsMap(), nullptr);
+    EXPECT_EQ(*r.AsMap()->at(0).first.AsText(), "$type");
+    EXPECT_EQ(*r.Find("$type")->AsText(), "Quillora.Testing.Gone");
+    EXPECT_EQ(*r.Find("b")->AsInt(), 1);
+    EXPECT_EQ(*r.Find("a")->AsText(), "x");
+}
+
+// Every malformed image ends in the null result, never in a crash or an unbounded allocation.
+TEST(BinaryMapping, MalformedImagesGiveNull) {
+    auto rows = [](BinaryImage& i) -> BinaryImage& { return i.Row(TargetName, {"n", "list"}); };
+    std::vector<std::pair<std::string, Bytes>> cases;
+    auto add = [&](const std::string& what, Bytes body) { cases.emplace_back(what, BinaryImage::Wrap(body)); };
+    {
+        BinaryImage i;
+        add("huge sequence count", rows(i).Record(0).Int(1).Sequence(0x7FFFFFFF).BodyBytes());
+    }
+    {
+        BinaryImage i;
+        add("huge map count", i.Map(0x7FFFFFFF).Int(1).BodyBytes());
+    }
+    add("huge row count", Bytes{0xFF, 0xFF, 0xFF, 0x7F, 1, 'a', 0});
+    add("negative row count", Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF});
+    add("huge pool count", Bytes{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 'a'});
+    add("negative pool count", Bytes{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    add("huge text length", Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0xFA, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 'a'});
+    add("text length over 31 bits", Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0xFA, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 'a'});
+    add("six-byte length", Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0xFA, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00});
+    add("text ref outside the pool", Bytes{0, 0, 0, 0, 1, 0, 0, 0, 1, 'a', 0xFB, 0x01});
+    add("text ref without pool", Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0xFB, 0x00});
+    add("member count beyond data", Bytes{1, 0, 0, 0, 1, 'a', 0xFF, 1, 'b'});
+    add("missing root", Bytes{0, 0, 0, 0, 0, 0, 0, 0});
+    {
+        BinaryImage i;
+        for (int d = 0; d < 100000; ++d) i.Sequence(1);
+        add("deep sequences", i.Null().BodyBytes());
+    }
+    {
+        BinaryImage i;
+        i.Row("Quillora.Testing.Tree", {"children"});
+        for (int d = 0; d < 50000; ++d) i.Record(0).Sequence(1);
+        add("deep records", i.Null().BodyBytes());
+    }
+    {
+        BinaryImage i;
+        for (int d = 0; d < 100000; ++d) i.Map(1).Int(d);
+        add("deep maps", i.Null().BodyBytes());
+    }
+    for (const auto& [what, image] : cases) {
+        Read read;
+        EXPECT_EQ(BinarySerializer::Deserialize<Target>(image, read.options), nullptr) << what;
+        EXPECT_FALSE(read.messages.empty()) << what;
+        EXPECT_TRUE(BinarySerializer::Deserialize(image).IsNull()) << what;
+        EXPECT_EQ(BinarySerializer::Deserialize<std::vector<std::int32_t>>(image), std::nullopt) << what;
+    }
+}
+
+Everything Sample() {
+    Everything e;
+    e.s = "text";
+    e.maybe = "text";
+    e.numbers = {1, 2};
+    auto label = std::make_shared<Label>();
+    label->text = "text";
+    e.shapes = {label, std::make_shared<Circle>()};
+    e.counts = {{"text", 1}};
+    e.leaves = {{1, std::make_shared<Leaf>(Leaf{"x", 1})}};
+    e.grid = {{"a", "text"}};
+    return e;
+}
+
+TEST(BinaryMapping, TruncatedAndMutatedImagesNeverCrash) {
+    for (auto compression : {BinaryCompression::None, BinaryCompression::Deflate, BinaryCompression::Zlib}) {
+        BinarySerializer::WriteOptions w;
+        w.compression = compression;
+        Bytes image = *BinarySerializer::Serialize(Sample(), w);
+        for (std::size_t n = 0; n < image.size(); ++n) {
+            Bytes cut(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n));
+            EXPECT_EQ(BinarySerializer::Deserialize<Everything>(cut), nullptr) << n;
+            EXPECT_TRUE(BinarySerializer::Deserialize(cut).IsNull()) << n;
+        }
+        std::mt19937 random(7);
+        for (int round = 0; round < 3000; ++round) {
+            Bytes mutated = image;
+            int flips = 1 + static_cast<int>(random() % 4);
+            for (int k = 0; k < flips; ++k) mutated[14 + random() % (mutated.size() - 14)] = static_cast<std::uint8_t>(random());
+            BinarySerializer::Deserialize<Everything>(mutated);
+            BinarySerializer::Deserialize(mutated);
+        }
+    }
+}
+
+} // namespace
+} // namespace Quillora::Player::BinaryTest
