@@ -1,0 +1,128 @@
+#include "resources/LocalDataStore.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "host/storage/Storage.h"
+#include "resources/ResourceProvider.h"
+#include "resources/TextEncoding.h"
+
+namespace Quillora::Player {
+namespace {
+
+constexpr std::size_t MaxDeflateRatio = 1032;
+
+void Put32(LocalDataStore::ByteArray& out, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::int32_t Get32(std::span<const std::uint8_t> d, std::size_t at) {
+    return static_cast<std::int32_t>(std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) |
+                                     (std::uint32_t(d[at + 2]) << 16) | (std::uint32_t(d[at + 3]) << 24));
+}
+
+} // namespace
+
+std::string LocalDataStore::GetDataFolder() {
+    return ResourceProvider::JoinPath(Host::Storage::PersistentDataPath(), FolderName);
+}
+
+std::string LocalDataStore::GetPath(const std::string& name) {
+    if (!ResourceProvider::IsSafeRelativeName(name)) return {};
+    return ResourceProvider::JoinPath(GetDataFolder(), name);
+}
+
+LocalDataStore::ByteArray LocalDataStore::Pack(std::span<const std::uint8_t> data) {
+    ByteArray out(HeaderSize);
+    Put32(out, 4, static_cast<std::uint32_t>(data.size()));
+    Put32(out, 8, static_cast<std::uint32_t>(crc32_z(0L, data.data(), data.size())));
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    out.resize(HeaderSize + deflateBound(&z, static_cast<uLong>(data.size())));
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data() + HeaderSize;
+    z.avail_out = static_cast<uInt>(out.size() - HeaderSize);
+    deflate(&z, Z_FINISH);
+    out.resize(HeaderSize + z.total_out);
+    deflateEnd(&z);
+    Put32(out, 0, static_cast<std::uint32_t>(out.size() - HeaderSize));
+    return out;
+}
+
+std::optional<LocalDataStore::ByteArray> LocalDataStore::Unpack(std::span<const std::uint8_t> file) {
+    if (file.size() < HeaderSize) return std::nullopt;
+    std::int32_t payloadLength = Get32(file, 0);
+    std::int32_t dataLength = Get32(file, 4);
+    auto crc = static_cast<std::uint32_t>(Get32(file, 8));
+    if (payloadLength < 0 || dataLength < 0) return std::nullopt;
+    auto payload = static_cast<std::size_t>(payloadLength);
+    auto size = static_cast<std::size_t>(dataLength);
+    if (payload > file.size() - HeaderSize) return std::nullopt;
+    // A data length the payload cannot inflate to is a lie; never allocate for it.
+    if (size > MaxDataSize || size > payload * MaxDeflateRatio + 64) return std::nullopt;
+
+    ByteArray data(size);
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return std::nullopt;
+    std::uint8_t spare = 0;
+    z.next_in = const_cast<Bytef*>(file.data() + HeaderSize);
+    z.avail_in = static_cast<uInt>(payload);
+    z.next_out = size ? data.data() : &spare;
+    z.avail_out = static_cast<uInt>(size);
+    int result = inflate(&z, Z_FINISH);
+    bool ended = result == Z_STREAM_END;
+    std::size_t produced = z.total_out;
+    // A stream that goes on once the buffer is full has more output than announced.
+    inflateEnd(&z);
+    if (!ended || produced != size) return std::nullopt;
+    if (static_cast<std::uint32_t>(crc32_z(0L, data.data(), data.size())) != crc) return std::nullopt;
+    return data;
+}
+
+std::optional<LocalDataStore::ByteArray> LocalDataStore::LoadFile(const std::string& name, bool allowBackup) {
+    std::string path = GetPath(name);
+    if (path.empty()) return std::nullopt;
+    if (std::optional<ByteArray> file = Host::Storage::ReadFile(path)) {
+        if (std::optional<ByteArray> data = Unpack(*file)) return data;
+    }
+    if (!allowBackup) return std::nullopt;
+    return LoadFile(name + BackupSuffix, false);
+}
+
+bool LocalDataStore::SaveFile(const std::string& name, std::span<const std::uint8_t> data, bool keepBackup) {
+    std::string path = GetPath(name);
+    if (path.empty()) return false;
+    if (keepBackup && LoadFile(name, false)) {
+        // The valid current version becomes the backup (replacing the older backup in one step).
+        if (!Host::Storage::MoveFile(path, path + BackupSuffix)) return false;
+    }
+    // Written to a temporary file and renamed over the target, so a crash leaves no partial file.
+    return Host::Storage::ReplaceFile(path, Pack(data));
+}
+
+std::optional<LocalDataStore::ByteArray> LocalDataStore::Read(const std::string& name) { return LoadFile(name, true); }
+
+std::optional<std::string> LocalDataStore::ReadText(const std::string& name) {
+    std::optional<ByteArray> data = Read(name);
+    if (!data) return std::nullopt;
+    return TextEncoding::DecodeUtf8(data->data(), data->size());
+}
+
+bool LocalDataStore::Write(const std::string& name, const std::optional<ByteArray>& data) {
+    if (!data) return SaveFile(name, {}, true);
+    return SaveFile(name, *data, true);
+}
+
+bool LocalDataStore::Write(const std::string& name, const ByteArray& data) { return SaveFile(name, data, true); }
+
+bool LocalDataStore::Write(const std::string& name, std::span<const std::uint8_t> data) {
+    return SaveFile(name, data, true);
+}
+
+bool LocalDataStore::WriteText(const std::string& name, const std::string& text) {
+    return SaveFile(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), true);
+}
+
+} // namespace Quillora::Player
