@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "host/audio/AudioMixer.h"
@@ -18,8 +19,8 @@ public:
     static constexpr std::int64_t kCapacityFrames = 32768; // about 0.7 s at 48 kHz
     static constexpr std::int64_t kChunkFrames = 4096;
 
-    AudioStreamFeed(std::unique_ptr<AudioPcmStream> s, int ch, bool looping)
-        : stream(std::move(s)), channels(ch),
+    AudioStreamFeed(AudioClipPtr c, int ch, bool looping)
+        : clip(std::move(c)), channels(ch),
           ring(static_cast<std::size_t>(kCapacityFrames * ch)),
           scratch(static_cast<std::size_t>(kChunkFrames * ch)), loop(looping) {}
 
@@ -69,7 +70,9 @@ public:
         if (IsClosed()) return false;
         std::uint64_t requested = seekRequested.load(std::memory_order_acquire);
         if (requested != seekDone.load(std::memory_order_relaxed)) {
-            bool ok = stream && stream->Seek(seekTarget.load(std::memory_order_relaxed));
+            std::int64_t target = seekTarget.load(std::memory_order_relaxed);
+            bool ok = clip && target >= 0 && target < clip->Samples();
+            if (ok) readAt = target;
             ended.store(!ok, std::memory_order_relaxed);
             flushAt.store(written.load(std::memory_order_relaxed), std::memory_order_relaxed);
             seekDone.store(requested, std::memory_order_release);
@@ -79,14 +82,15 @@ public:
         std::uint64_t r = read.load(std::memory_order_acquire);
         std::uint64_t w = written.load(std::memory_order_relaxed);
         if (r < flushAt.load(std::memory_order_relaxed)) return false;
-        if (ended.load(std::memory_order_relaxed) || !stream) return false;
+        if (ended.load(std::memory_order_relaxed) || !clip) return false;
         std::int64_t room = kCapacityFrames - static_cast<std::int64_t>(w - r);
         if (room <= 0) return false;
         std::int64_t want = std::min(room, kChunkFrames);
-        std::int64_t got = stream->Read(scratch.data(), want);
+        std::int64_t got = clip->GetData(std::span<float>(scratch.data(), static_cast<std::size_t>(want * channels)), readAt);
         if (got <= 0) {
-            if (loop.load(std::memory_order_relaxed) && !wrappedEmpty && stream->Seek(0)) {
-                wrappedEmpty = true; // a stream that gives nothing right after a wrap has ended
+            if (loop.load(std::memory_order_relaxed) && !wrappedEmpty && readAt > 0) {
+                readAt = 0;
+                wrappedEmpty = true; // a clip that gives nothing right after a wrap has ended
                 return true;
             }
             ended.store(true, std::memory_order_release);
@@ -94,6 +98,7 @@ public:
         }
         wrappedEmpty = false;
         got = std::min(got, want);
+        readAt += got;
         for (std::int64_t i = 0; i < got; ++i) {
             std::size_t slot = static_cast<std::size_t>((w + static_cast<std::uint64_t>(i)) % kCapacityFrames);
             std::copy_n(&scratch[static_cast<std::size_t>(i * channels)], channels,
@@ -104,7 +109,8 @@ public:
     }
 
 private:
-    std::unique_ptr<AudioPcmStream> stream; // used by the worker only
+    AudioClipPtr clip;      // decoded by the worker only
+    std::int64_t readAt = 0; // the worker's next frame
     int channels;
     std::vector<float> ring;
     std::vector<float> scratch;
@@ -191,17 +197,17 @@ constexpr std::int64_t kStreamChunk = 1024;
 struct AudioSource::Voice {
     enum class Read { Ok, Wait, End };
 
-    Voice(std::shared_ptr<const AudioPcm> clip, bool looping, float volumeScale, std::int64_t start)
-        : pcm(std::move(clip)), loop(looping), scale(volumeScale) {
-        channels = std::max(1, pcm->channels);
-        if (pcm->IsStreamed()) {
-            auto stream = pcm->openStream();
-            feed = std::make_shared<AudioStreamFeed>(std::move(stream), channels, looping);
+    Voice(AudioClipPtr c, bool looping, float volumeScale, std::int64_t start)
+        : clip(std::move(c)), loop(looping), scale(volumeScale) {
+        channels = std::max(1, clip->Channels());
+        frames = clip->Samples();
+        chunk.resize(static_cast<std::size_t>(kStreamChunk * channels));
+        if (clip->GetLoadType() == AudioClip::LoadType::Streaming) {
+            feed = std::make_shared<AudioStreamFeed>(clip, channels, looping);
             if (start > 0) feed->RequestSeek(start);
-            chunk.resize(static_cast<std::size_t>(kStreamChunk * channels));
             StreamWorker::Instance().Add(feed);
         }
-        position = start;
+        position = readAt = start;
     }
     ~Voice() {
         if (feed) feed->Close();
@@ -212,34 +218,43 @@ struct AudioSource::Voice {
         if (feed) feed->SetLoop(value);
     }
     void Seek(std::int64_t frame) {
-        position = frame;
-        primed = false;
+        position = readAt = frame;
+        primed = ended = false;
         chunkAt = chunkCount = 0;
         if (feed) feed->RequestSeek(frame);
     }
 
+    // Refills the chunk: from the worker's ring for a streamed clip, straight from a decoded one.
+    Read Refill() {
+        chunkAt = 0;
+        if (feed) {
+            chunkCount = feed->Pop(chunk.data(), kStreamChunk);
+            if (chunkCount > 0) return Read::Ok;
+            return feed->Ended() ? Read::End : Read::Wait;
+        }
+        std::span<float> out(chunk.data(), chunk.size());
+        chunkCount = clip->GetData(out, readAt);
+        if (chunkCount <= 0 && loop && readAt > 0) {
+            readAt = 0;
+            chunkCount = clip->GetData(out, readAt);
+        }
+        if (chunkCount <= 0) return Read::End; // the end, or a destroyed clip
+        readAt += chunkCount;
+        return Read::Ok;
+    }
+
     // The next frame of the clip as stereo.
     Read Next(float& left, float& right) {
-        const float* frame = nullptr;
-        if (feed) {
-            if (chunkAt >= chunkCount) {
-                chunkCount = feed->Pop(chunk.data(), kStreamChunk);
-                chunkAt = 0;
-                if (chunkCount == 0) return feed->Ended() ? Read::End : Read::Wait;
-            }
-            frame = &chunk[static_cast<std::size_t>(chunkAt * channels)];
-            ++chunkAt;
-        } else {
-            if (position >= pcm->frames || static_cast<std::size_t>((position + 1) * channels) > pcm->samples.size()) {
-                if (!loop || pcm->frames <= 0 || pcm->samples.empty()) return Read::End;
-                position = 0;
-            }
-            frame = &pcm->samples[static_cast<std::size_t>(position * channels)];
+        if (chunkAt >= chunkCount) {
+            Read r = Refill();
+            if (r != Read::Ok) return r;
         }
+        const float* frame = &chunk[static_cast<std::size_t>(chunkAt * channels)];
+        ++chunkAt;
         left = frame[0];
         right = channels > 1 ? frame[1] : frame[0];
         ++position;
-        if (feed && position >= pcm->frames && loop && pcm->frames > 0) position -= pcm->frames;
+        if (loop && frames > 0 && position >= frames) position -= frames;
         return Read::Ok;
     }
 
@@ -257,7 +272,7 @@ struct AudioSource::Voice {
             frac = 0;
             primed = true;
         }
-        const double step = static_cast<double>(std::max(1, pcm->frequency)) / rate;
+        const double step = static_cast<double>(std::max(1, clip->Frequency())) / rate;
         const float from = lastGain;
         const float delta = (gain - from) / static_cast<float>(frames);
         for (int i = 0; i < frames; ++i) {
@@ -284,18 +299,20 @@ struct AudioSource::Voice {
     std::int64_t Position() const {
         if (!primed) return position;
         std::int64_t p = position - 2;
-        if (p < 0) p = pcm->frames > 0 ? ((p % pcm->frames) + pcm->frames) % pcm->frames : 0;
+        if (p < 0) p = frames > 0 ? ((p % frames) + frames) % frames : 0;
         return p;
     }
 
-    std::shared_ptr<const AudioPcm> pcm;
+    AudioClipPtr clip;
     std::shared_ptr<AudioStreamFeed> feed;
     std::vector<float> chunk;
     std::int64_t chunkAt = 0, chunkCount = 0;
+    std::int64_t readAt = 0; // next frame to fetch from a decoded clip
+    std::int64_t frames = 0;
     int channels = 1;
     bool loop = false;
     float scale = 1.0f;
-    std::int64_t position = 0; // next frame to read
+    std::int64_t position = 0; // next frame to hand to the mixer
     double frac = 0;
     float prevL = 0, prevR = 0, curL = 0, curR = 0;
     bool primed = false;
@@ -312,7 +329,7 @@ AudioSource::~AudioSource() {
     if (mixer) mixer->Unregister(this);
 }
 
-void AudioSource::SetClip(std::shared_ptr<const AudioPcm> value) {
+void AudioSource::SetClip(AudioClipPtr value) {
     if (value == clip) return;
     main.reset();
     paused = false;
@@ -350,7 +367,7 @@ void AudioSource::UnPause() { paused = false; }
 
 bool AudioSource::IsPlaying() const { return main && !main->finished && !paused; }
 
-void AudioSource::PlayOneShot(std::shared_ptr<const AudioPcm> shot, float volumeScale) {
+void AudioSource::PlayOneShot(AudioClipPtr shot, float volumeScale) {
     if (!shot) return;
     oneShots.push_back(std::make_unique<Voice>(std::move(shot), false, std::clamp(volumeScale, 0.0f, 1.0f), 0));
 }
@@ -363,15 +380,15 @@ std::int64_t AudioSource::GetTimeSamples() const {
 }
 
 void AudioSource::SetTimeSamples(std::int64_t frame) {
-    std::int64_t last = clip ? std::max<std::int64_t>(0, clip->frames - 1) : 0;
+    std::int64_t last = clip ? std::max<std::int64_t>(0, clip->Samples() - 1) : 0;
     frame = std::clamp<std::int64_t>(frame, 0, last);
     if (main && !main->finished) main->Seek(frame);
     else pendingPosition = frame;
 }
 
 double AudioSource::GetTime() const {
-    if (!clip || clip->frequency <= 0) return 0;
-    return static_cast<double>(GetTimeSamples()) / clip->frequency;
+    if (!clip || clip->Frequency() <= 0) return 0;
+    return static_cast<double>(GetTimeSamples()) / clip->Frequency();
 }
 
 void AudioSource::MixInto(float* out, int frames, int rate, float gain) {

@@ -6,35 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "host/audio/AudioClip.h"
+
 namespace Host {
 
 class AudioMixer;
 class AudioStreamFeed;
-
-// Reads a streamed sound's interleaved float frames from where it stands. Used only by the audio
-// stream worker thread, one reader per playing voice.
-class AudioPcmStream {
-public:
-    virtual ~AudioPcmStream() = default;
-    // Reads up to `frames` frames into `out` (frames × channels floats); 0 at the end.
-    virtual std::int64_t Read(float* out, std::int64_t frames) = 0;
-    // Moves to a frame; false when the stream cannot seek there.
-    virtual bool Seek(std::int64_t frame) = 0;
-};
-
-// The samples a source plays: decoded interleaved float frames in memory, or a way to open a stream
-// that the worker decodes while the sound plays. Immutable once handed to a source.
-struct AudioPcm {
-    std::string name;
-    int channels = 1;
-    int frequency = 48000;
-    std::int64_t frames = 0;                                     // length in frames
-    std::vector<float> samples;                                  // decoded sound (frames × channels)
-    std::function<std::unique_ptr<AudioPcmStream>()> openStream; // streamed sound
-
-    bool IsStreamed() const { return static_cast<bool>(openStream); }
-    double Length() const { return frequency > 0 ? static_cast<double>(frames) / frequency : 0.0; }
-};
 
 // A sound player on the mixer: one main sound (clip, loop, play/pause/stop, position) and any
 // number of one-shot sounds on top. Its volume is linear gain 0..1. Main thread only.
@@ -46,9 +23,10 @@ public:
     AudioSource(const AudioSource&) = delete;
     AudioSource& operator=(const AudioSource&) = delete;
 
-    // Changing the clip stops the main sound (one-shots go on).
-    void SetClip(std::shared_ptr<const AudioPcm> clip);
-    const std::shared_ptr<const AudioPcm>& GetClip() const { return clip; }
+    // Changing the clip stops the main sound (one-shots go on). A decoded clip is read on the
+    // main thread as it plays; a streamed one is decoded ahead on the audio worker thread.
+    void SetClip(AudioClipPtr clip);
+    const AudioClipPtr& GetClip() const { return clip; }
     void SetLoop(bool value);
     bool GetLoop() const { return loop; }
     void SetVolume(float value);
@@ -63,7 +41,7 @@ public:
     void UnPause();
     bool IsPlaying() const;
     // Plays a clip once on top of whatever the source plays.
-    void PlayOneShot(std::shared_ptr<const AudioPcm> clip, float volumeScale = 1.0f);
+    void PlayOneShot(AudioClipPtr clip, float volumeScale = 1.0f);
     int OneShotCount() const;
 
     // Position of the main sound in frames of its clip, and in seconds.
@@ -86,7 +64,7 @@ private:
 
     AudioMixer* mixer = nullptr;
     std::string group;
-    std::shared_ptr<const AudioPcm> clip;
+    AudioClipPtr clip;
     bool loop = false;
     float volume = 1.0f;
     bool paused = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -13,45 +14,37 @@ namespace {
 
 constexpr int kRate = Host::AudioOutput::kSampleRate;
 
-std::shared_ptr<Host::AudioPcm> Constant(float value, double seconds, int channels = 1, int rate = kRate) {
-    auto pcm = std::make_shared<Host::AudioPcm>();
-    pcm->name = "constant";
-    pcm->channels = channels;
-    pcm->frequency = rate;
-    pcm->frames = static_cast<std::int64_t>(seconds * rate);
-    pcm->samples.assign(static_cast<std::size_t>(pcm->frames * channels), value);
-    return pcm;
+Host::AudioClipPtr Clip(const std::vector<float>& samples, int channels, int rate) {
+    auto clip = Host::AudioClip::Create("clip", static_cast<std::int64_t>(samples.size()) / channels, channels, rate);
+    clip->SetData(samples, 0);
+    return clip;
 }
 
-// A streamed sound of `frames` frames whose value is the frame index / frames (a rising ramp).
-class RampStream : public Host::AudioPcmStream {
-public:
-    explicit RampStream(std::int64_t frames) : total(frames) {}
-    std::int64_t Read(float* out, std::int64_t frames) override {
-        std::int64_t n = std::min(frames, total - at);
-        for (std::int64_t i = 0; i < n; ++i) out[i] = static_cast<float>(at + i) / static_cast<float>(total);
-        at += n;
-        return n;
-    }
-    bool Seek(std::int64_t frame) override {
-        if (frame < 0 || frame > total) return false;
-        at = frame;
-        return true;
-    }
+Host::AudioClipPtr Constant(float value, double seconds, int channels = 1, int rate = kRate) {
+    return Clip(std::vector<float>(static_cast<std::size_t>(seconds * rate) * channels, value), channels, rate);
+}
 
-private:
-    std::int64_t total;
-    std::int64_t at = 0;
-};
+// A mono 32-bit float WAV file of `frames` frames whose value rises from 0 (frame index / frames).
+std::vector<std::uint8_t> RampWav(std::uint32_t frames) {
+    std::vector<std::uint8_t> b;
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+    auto u16 = [&](std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    tag("RIFF"); u32(36 + frames * 4); tag("WAVE");
+    tag("fmt "); u32(16); u16(3); u16(1); u32(kRate); u32(kRate * 4); u16(4); u16(32);
+    tag("data"); u32(frames * 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        float v = static_cast<float>(i) / static_cast<float>(frames);
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        u32(bits);
+    }
+    return b;
+}
 
-std::shared_ptr<Host::AudioPcm> Ramp(std::int64_t frames) {
-    auto pcm = std::make_shared<Host::AudioPcm>();
-    pcm->name = "ramp";
-    pcm->channels = 1;
-    pcm->frequency = kRate;
-    pcm->frames = frames;
-    pcm->openStream = [frames] { return std::make_unique<RampStream>(frames); };
-    return pcm;
+Host::AudioClipPtr Ramp(std::uint32_t frames) {
+    auto stream = std::make_shared<Host::MemoryAudioStream>(RampWav(frames));
+    return Host::AudioClip::Decode(stream, Host::AudioFormat::WAV, "ramp", true);
 }
 
 struct MixerTest : ::testing::Test {
@@ -152,9 +145,9 @@ TEST_F(MixerTest, OneShotsPlayOnTopAndStopWithTheSource) {
 
 TEST_F(MixerTest, ResamplesAndSpreadsMonoToBothChannels) {
     Host::AudioSource source(&mixer);
-    auto pcm = Constant(0, 1, 1, 24000);
-    for (std::size_t i = 0; i < pcm->samples.size(); ++i) pcm->samples[i] = static_cast<float>(i % 2); // 0,1,0,1
-    source.SetClip(pcm);
+    std::vector<float> alternating(24000);
+    for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = static_cast<float>(i % 2); // 0,1,0,1
+    source.SetClip(Clip(alternating, 1, 24000));
     source.Play();
     Mix(8);
     // At half the output rate every clip frame lasts two output frames, interpolated in between.
@@ -169,7 +162,10 @@ TEST_F(MixerTest, ResamplesAndSpreadsMonoToBothChannels) {
 TEST_F(MixerTest, StreamedClipsDecodeOnTheWorker) {
     Host::AudioSource source(&mixer);
     const std::int64_t frames = 96000; // longer than the stream buffer
-    source.SetClip(Ramp(frames));
+    auto ramp = Ramp(static_cast<std::uint32_t>(frames));
+    ASSERT_NE(ramp, nullptr);
+    ASSERT_EQ(ramp->GetLoadType(), Host::AudioClip::LoadType::Streaming);
+    source.SetClip(ramp);
     source.Play();
     ASSERT_TRUE(Host::AudioSource::WaitForStreams());
     int mixed = 0;
