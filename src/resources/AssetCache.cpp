@@ -73,7 +73,8 @@ AssetLoader* AssetCache::GetLoader(const std::vector<std::string>& names) {
     Entry* entry = FindMutable(*key);
     if (!entry) return nullptr;
     if (limits && entry->loader) {
-        auto limit = limits->find(std::type_index(typeid(*entry->loader)));
+        const AssetLoader& loader = *entry->loader;
+        auto limit = limits->find(std::type_index(typeid(loader)));
         if (limit != limits->end()) limit->second.Touch(*key, *this);
     }
     return entry->loader.get();

@@ -109,7 +109,8 @@ RecordInstance RecordInstance::Of(std::shared_ptr<T> object) {
     if (!object) return {};
     if constexpr (std::is_polymorphic_v<T>) {
         // Records are known by their most derived type.
-        const RecordType* type = RecordRegistry::Find(typeid(*object));
+        const T& record = *object;
+        const RecordType* type = RecordRegistry::Find(typeid(record));
         if (!type) return {};
         void* most = dynamic_cast<void*>(object.get());
         return {std::shared_ptr<void>(std::move(object), most), type};
