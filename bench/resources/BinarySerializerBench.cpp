@@ -68,11 +68,11 @@ BENCHMARK(BM_Deserialize)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 
 // The container alone: header checks and inflating the body through the size-capped buffer.
 void BM_CreateReadStream(benchmark::State& state) {
-    ByteArray image = ImageOf(BinaryCompression::Deflate);
+    ByteArray image = ImageOf(static_cast<BinaryCompression>(state.range(0)));
     BinarySerializer::ReadOptions options;
     for (auto _ : state) benchmark::DoNotOptimize(BinarySerializer::CreateReadStream(image, options));
 }
-BENCHMARK(BM_CreateReadStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateReadStream)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The floor for a Deflate image: inflating its body into a buffer of the known size.
 void BM_BareInflate(benchmark::State& state) {
