@@ -167,7 +167,7 @@ TEST_F(AudioClipLoaderTest, AUrlFromTheProviderGoesToTheWebRequest) {
     ASSERT_TRUE(loop.RunUntil([&] { return done == 1; }, 500));
     EXPECT_EQ(loader.asset, nullptr);
 
-    // A file URL from the provider is decoded and named after the URL.
+    // A file URL is not a web URL: the loader reads the bytes through the provider instead.
     ASSERT_TRUE(WriteSound(dir / "v.wav", SoundKind::Wav, 500));
     urls->url = "file://" + (dir / "v.wav");
     AudioClipLoader second;

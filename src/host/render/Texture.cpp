@@ -105,9 +105,16 @@ void Texture::Reshape(int w, int h, TextureFormat f, int mips) {
     height = h;
     format = f;
     mipCount = mips;
-    pixels.assign(DataSize(f, w, h, mips), 0);
+    std::vector<std::uint8_t>().swap(pixels);
+    released = false;
     uploadPending = false;
     uploadBaseLevel = 0;
+}
+
+void Texture::Materialise() const {
+    if (released) return;
+    std::size_t need = DataSize(format, width, height, mipCount);
+    if (pixels.size() != need) pixels.assign(need, 0);
 }
 
 const TexturePtr& Texture::Black() {
@@ -135,6 +142,7 @@ bool Texture::Destroy(const TexturePtr& texture) {
     Loop::AtEndOfFrame([weak] {
         if (TexturePtr t = weak.lock()) {
             t->destroyed = true;
+            t->released = true;
             t->uploadPending = false;
             std::vector<std::uint8_t>().swap(t->pixels);
         }
@@ -162,7 +170,7 @@ bool Texture::LoadRawTextureData(std::vector<std::uint8_t>&& data) {
 }
 
 void Texture::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
-    if (destroyed || destroyPending || pixels.empty()) return;
+    if (destroyed || destroyPending || released) return;
     if (updateMipmaps && mipCount > 1) GenerateMips();
     uploadBaseLevel = mipCount > 1 ? std::min(resolutionLimit, mipCount - 1) : 0;
     uploadPending = true;
@@ -174,7 +182,10 @@ void Texture::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
 
 void Texture::MarkUploaded() {
     uploadPending = false;
-    if (dropAfterUpload) std::vector<std::uint8_t>().swap(pixels);
+    if (dropAfterUpload) {
+        released = true;
+        std::vector<std::uint8_t>().swap(pixels);
+    }
 }
 
 int Texture::MipWidth(int level) const { return std::max(width >> std::clamp(level, 0, 30), 1); }
@@ -182,6 +193,7 @@ int Texture::MipHeight(int level) const { return std::max(height >> std::clamp(l
 
 std::span<const std::uint8_t> Texture::MipData(int level) const {
     if (level < 0 || level >= mipCount) return {};
+    Materialise();
     std::size_t offset = DataSize(format, width, height, level);
     std::size_t size = LevelSize(format, MipWidth(level), MipHeight(level));
     if (offset + size > pixels.size()) return {};
@@ -215,6 +227,7 @@ void Texture::GenerateMips() {
     // A 2x2 box filter per byte; valid for the formats whose channels are whole bytes.
     int bpp = BytesPerPixel(format);
     if (bpp == 0 || bpp == 2) return;
+    Materialise();
     for (int level = 1; level < mipCount; ++level) {
         int sw = MipWidth(level - 1), sh = MipHeight(level - 1);
         int dw = MipWidth(level), dh = MipHeight(level);

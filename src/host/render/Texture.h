@@ -109,7 +109,10 @@ public:
     void MarkUploaded();
 
     // The CPU copy: all levels back to back (empty after a destroy or a not-readable upload).
-    std::span<const std::uint8_t> PixelData() const { return pixels; }
+    std::span<const std::uint8_t> PixelData() const {
+        Materialise();
+        return pixels;
+    }
     std::span<const std::uint8_t> MipData(int level) const;
     int MipWidth(int level) const;
     int MipHeight(int level) const;
@@ -131,6 +134,9 @@ public:
 private:
     Texture() = default;
     void Reshape(int w, int h, TextureFormat f, int mips);
+    // The zero-filled pixels of a new texture are made on first use, so a texture whose data are
+    // loaded right away never allocates them twice.
+    void Materialise() const;
     void GenerateMips();
 
     int width = 0;
@@ -145,7 +151,8 @@ private:
     bool uploadPending = false;
     bool dropAfterUpload = false;
     int uploadBaseLevel = 0;
-    std::vector<std::uint8_t> pixels;
+    bool released = false; // the CPU copy is gone (destroyed, or uploaded and not readable)
+    mutable std::vector<std::uint8_t> pixels;
 };
 
 } // namespace Host

@@ -166,7 +166,12 @@ bool Texture::LoadImage(std::span<const std::uint8_t> data, bool markNonReadable
     if (!ok) return false;
     int mips = mipCount > 1 ? FullMipCount(image.width, image.height) : 1;
     Reshape(image.width, image.height, image.format, mips);
-    std::memcpy(pixels.data(), image.pixels.data(), image.pixels.size());
+    if (mips == 1) {
+        pixels = std::move(image.pixels);
+    } else {
+        Materialise();
+        std::memcpy(pixels.data(), image.pixels.data(), image.pixels.size());
+    }
     Apply(mips > 1, markNonReadable);
     return true;
 }
