@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player/engine/Command.h"
+#include "resources/Record.h"
 
 namespace Quillora::Player {
 
@@ -24,5 +25,7 @@ struct Chapter {
     std::string id = Command::NewId();
     std::vector<std::shared_ptr<CommandState>> states;
 };
+QUILLORA_RECORD(Chapter::CommandState, Chapter::CommandState::TypeName, id, commands)
+QUILLORA_RECORD(Chapter, Chapter::TypeName, id, states)
 
 } // namespace Quillora::Player

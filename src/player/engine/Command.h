@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "resources/Record.h"
 
 namespace Quillora::Player {
 
@@ -25,10 +26,13 @@ struct Command {
 using CommandPtr = std::shared_ptr<Command>;
 using CommandList = std::vector<CommandPtr>;
 
+QUILLORA_RECORD(Command, Command::TypeName, id, startTime)
+
 // A command the preprocessor rewrites into other commands before any module sees it.
 struct MetaCommand : Command {
     static constexpr const char* TypeName = "Quillora.Player.MetaCommand";
 };
+QUILLORA_DERIVED_RECORD(MetaCommand, Command, MetaCommand::TypeName)
 
 // Base of the commands that wait for the player; marks where a dialogue step begins.
 struct InteractiveCommand : Command {};
@@ -46,5 +50,6 @@ public:
 struct MissingCommand : Command {
     static constexpr const char* TypeName = "Quillora.Player.MissingCommand";
 };
+QUILLORA_DERIVED_RECORD(MissingCommand, Command, MissingCommand::TypeName)
 
 } // namespace Quillora::Player

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "player/engine/Command.h"
+#include "resources/Record.h"
 
 namespace Quillora::Player::Drama {
 
@@ -45,5 +46,9 @@ struct DramaData {
     Orientation orientation = Orientation::Portrait;
     std::vector<std::shared_ptr<Episode>> episodes;
 };
+QUILLORA_ENUM(DramaData::Orientation, Portrait, Landscape)
+QUILLORA_RECORD(DramaData::Chapter, DramaData::Chapter::TypeName, id, path, modules, assets)
+QUILLORA_RECORD(DramaData::Episode, DramaData::Episode::TypeName, id, name, thumbnail, chapters)
+QUILLORA_RECORD(DramaData, DramaData::TypeName, id, package, lang, defaultPlayerName, orientation, episodes)
 
 } // namespace Quillora::Player::Drama

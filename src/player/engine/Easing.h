@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "resources/Record.h"
+
 namespace Quillora::Player {
 
 // Easing curves of eased lerps. The numbers are stored in story data: never renumber them.
@@ -31,6 +33,9 @@ enum class Easing : std::int32_t {
     InOutBounce = 21,
     Spring = 22,
 };
+QUILLORA_ENUM(Easing, Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InExpo, OutExpo, InOutExpo,
+              InBack, OutBack, InOutBack, InSine, OutSine, InOutSine, InElastic, OutElastic, InOutElastic, InBounce,
+              OutBounce, InOutBounce, Spring)
 
 class Easings {
 public:

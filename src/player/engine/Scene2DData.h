@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "player/engine/Command.h"
+#include "resources/Record.h"
 
 namespace Quillora::Player {
 
@@ -21,6 +22,7 @@ struct NodeDescription {
     NodeDescription& operator=(const NodeDescription&) = default;
     virtual ~NodeDescription() = default;
 };
+QUILLORA_RECORD(NodeDescription, NodeDescription::TypeName, id)
 
 // One stage layer, in draw order (the first is drawn behind the others).
 struct LayerDescription {
@@ -29,6 +31,7 @@ struct LayerDescription {
     std::string name;     // entries with an empty name are skipped
     float influence = 1;  // how strongly the camera moves this layer
 };
+QUILLORA_RECORD(LayerDescription, LayerDescription::TypeName, name, influence)
 
 } // namespace Quillora::Player
 
@@ -44,5 +47,6 @@ struct Scene2DData {
     std::optional<std::vector<std::shared_ptr<LayerDescription>>> layers;
     std::optional<std::vector<std::shared_ptr<NodeDescription>>> descriptions;
 };
+QUILLORA_RECORD(Scene2DData, Scene2DData::TypeName, width, height, layers, descriptions)
 
 } // namespace Quillora::Player::Drama

@@ -7,6 +7,7 @@
 
 #include "player/engine/Command.h"
 #include "player/engine/Easing.h"
+#include "resources/Record.h"
 
 // The command records of the 2D stage and of the full-screen transitions. Class, namespace and
 // member names are the names stored in story data files.
@@ -18,38 +19,46 @@ struct TransitionCommand : Command {
     float time = 0; // duration
     Easing easing = Easing::Linear;
 };
+QUILLORA_DERIVED_RECORD(TransitionCommand, Command, TransitionCommand::TypeName, time, easing)
 
 struct Fade : TransitionCommand {
     static constexpr const char* TypeName = "Quillora.Player.Commands.SceneTransition.Fade";
     float r = 0, g = 0, b = 0; // colour to fade through
 };
+QUILLORA_DERIVED_RECORD(Fade, TransitionCommand, Fade::TypeName, r, g, b)
 
 struct Blend : TransitionCommand {
     static constexpr const char* TypeName = "Quillora.Player.Commands.SceneTransition.Blend";
 };
+QUILLORA_DERIVED_RECORD(Blend, TransitionCommand, Blend::TypeName)
 
 struct Mask : TransitionCommand {
     static constexpr const char* TypeName = "Quillora.Player.Commands.SceneTransition.Mask";
     std::string maskTexture;
     float soft = 0;
 };
+QUILLORA_DERIVED_RECORD(Mask, TransitionCommand, Mask::TypeName, maskTexture, soft)
 
 struct PageCurl : TransitionCommand {
     static constexpr const char* TypeName = "Quillora.Player.Commands.SceneTransition.PageCurl";
 };
+QUILLORA_DERIVED_RECORD(PageCurl, TransitionCommand, PageCurl::TypeName)
 
 struct WaterDrop : TransitionCommand {
     static constexpr const char* TypeName = "Quillora.Player.Commands.SceneTransition.WaterDrop";
 };
+QUILLORA_DERIVED_RECORD(WaterDrop, TransitionCommand, WaterDrop::TypeName)
 
 struct Zoom : TransitionCommand {
     static constexpr const char* TypeName = "Quillora.Player.Commands.SceneTransition.Zoom";
 };
+QUILLORA_DERIVED_RECORD(Zoom, TransitionCommand, Zoom::TypeName)
 
 struct Shader : TransitionCommand {
     static constexpr const char* TypeName = "Quillora.Player.Commands.SceneTransition.Shader";
     std::string name;
 };
+QUILLORA_DERIVED_RECORD(Shader, TransitionCommand, Shader::TypeName, name)
 
 } // namespace Quillora::Player::Commands::SceneTransition
 
@@ -61,11 +70,13 @@ struct AddObject : Command {
     std::string descriptionID;
     std::string condition;
 };
+QUILLORA_DERIVED_RECORD(AddObject, Command, AddObject::TypeName, objectID, descriptionID, condition)
 
 struct RemoveObject : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.RemoveObject";
     std::string objectID;
 };
+QUILLORA_DERIVED_RECORD(RemoveObject, Command, RemoveObject::TypeName, objectID)
 
 struct MoveObject : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.MoveObject";
@@ -73,6 +84,7 @@ struct MoveObject : Command {
     float time = 0;
     Easing easing = Easing::Linear;
 };
+QUILLORA_DERIVED_RECORD(MoveObject, Command, MoveObject::TypeName, objectID, time, easing)
 
 struct MoveObjectXY : MoveObject {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.MoveObjectXY";
@@ -80,12 +92,14 @@ struct MoveObjectXY : MoveObject {
     float y = 0;
     float scale = 1;
 };
+QUILLORA_DERIVED_RECORD(MoveObjectXY, MoveObject, MoveObjectXY::TypeName, x, y, scale)
 
 struct MoveObjectID : MoveObject {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.MoveObjectID";
     std::string targetID;
     std::string anchor;
 };
+QUILLORA_DERIVED_RECORD(MoveObjectID, MoveObject, MoveObjectID::TypeName, targetID, anchor)
 
 struct FollowObject : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.FollowObject";
@@ -94,6 +108,7 @@ struct FollowObject : Command {
     std::string anchor;
     float time = 0;
 };
+QUILLORA_DERIVED_RECORD(FollowObject, Command, FollowObject::TypeName, objectID, targetID, anchor, time)
 
 struct AnimateObject : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.AnimateObject";
@@ -101,12 +116,14 @@ struct AnimateObject : Command {
     std::string animation;
     float time = 0;
 };
+QUILLORA_DERIVED_RECORD(AnimateObject, Command, AnimateObject::TypeName, objectID, animation, time)
 
 struct SetObjectVars : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.SetObjectVars";
     std::string objectID;
     std::map<std::string, std::string> variables; // a new instance holds an empty map
 };
+QUILLORA_DERIVED_RECORD(SetObjectVars, Command, SetObjectVars::TypeName, objectID, variables)
 
 struct SetObjectColor : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.SetObjectColor";
@@ -115,16 +132,19 @@ struct SetObjectColor : Command {
     float saturation = 1;
     float time = 0;
 };
+QUILLORA_DERIVED_RECORD(SetObjectColor, Command, SetObjectColor::TypeName, objectID, r, g, b, saturation, time)
 
 struct FlipObject : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.FlipObject";
     std::string objectID;
 };
+QUILLORA_DERIVED_RECORD(FlipObject, Command, FlipObject::TypeName, objectID)
 
 struct PushObjectFront : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.PushObjectFront";
     std::string objectID;
 };
+QUILLORA_DERIVED_RECORD(PushObjectFront, Command, PushObjectFront::TypeName, objectID)
 
 struct ObjectTransition : Command, LegacyCommand {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.ObjectTransition";
@@ -161,18 +181,23 @@ struct ObjectTransition : Command, LegacyCommand {
         return self;
     }
 };
+QUILLORA_ENUM(ObjectTransition::Type, FadeIn, FadeOut, Fade, Blur, Flip, PopBottom, PopLeft, PopRight, WipeBottom,
+              WipeLeft, WipeRight)
+QUILLORA_DERIVED_RECORD(ObjectTransition, Command, ObjectTransition::TypeName, objectID, time, type, outTransition)
 
 struct SetObjectClickable : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.SetObjectClickable";
     std::string objectID;
     std::string nextID;
 };
+QUILLORA_DERIVED_RECORD(SetObjectClickable, Command, SetObjectClickable::TypeName, objectID, nextID)
 
 struct MoveCamera : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.MoveCamera";
     float time = 0;
     Easing easing = Easing::Linear;
 };
+QUILLORA_DERIVED_RECORD(MoveCamera, Command, MoveCamera::TypeName, time, easing)
 
 struct MoveCameraXY : MoveCamera {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.MoveCameraXY";
@@ -180,17 +205,20 @@ struct MoveCameraXY : MoveCamera {
     float y = 0;
     float scale = 1;
 };
+QUILLORA_DERIVED_RECORD(MoveCameraXY, MoveCamera, MoveCameraXY::TypeName, x, y, scale)
 
 struct MoveCameraID : MoveCamera {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.MoveCameraID";
     std::string targetID;
     std::string anchor;
 };
+QUILLORA_DERIVED_RECORD(MoveCameraID, MoveCamera, MoveCameraID::TypeName, targetID, anchor)
 
 struct MoveCameraIDS : MoveCameraID {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.MoveCameraIDS";
     float scale = 1;
 };
+QUILLORA_DERIVED_RECORD(MoveCameraIDS, MoveCameraID, MoveCameraIDS::TypeName, scale)
 
 struct CameraFollow : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.CameraFollow";
@@ -198,6 +226,7 @@ struct CameraFollow : Command {
     std::string anchor;
     float time = 0;
 };
+QUILLORA_DERIVED_RECORD(CameraFollow, Command, CameraFollow::TypeName, targetID, anchor, time)
 
 struct ShakeCamera : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.ShakeCamera";
@@ -206,6 +235,7 @@ struct ShakeCamera : Command {
     float amountY = 0;
     float time = 0;
 };
+QUILLORA_DERIVED_RECORD(ShakeCamera, Command, ShakeCamera::TypeName, layers, amountX, amountY, time)
 
 struct CameraColor : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.CameraColor";
@@ -214,6 +244,7 @@ struct CameraColor : Command {
     float saturation = 1;
     float time = 0;
 };
+QUILLORA_DERIVED_RECORD(CameraColor, Command, CameraColor::TypeName, layers, r, g, b, saturation, time)
 
 struct Particles : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.Particles";
@@ -226,11 +257,13 @@ struct Particles : Command {
     float scale = 1;
     float rotation = 0; // degrees
 };
+QUILLORA_DERIVED_RECORD(Particles, Command, Particles::TypeName, path, atlasPath, emitter, layer, x, y, scale, rotation)
 
 struct Video : Command {
     static constexpr const char* TypeName = "Quillora.Player.Commands.Scene2D.Video";
     std::string path;
     std::string layer;
 };
+QUILLORA_DERIVED_RECORD(Video, Command, Video::TypeName, path, layer)
 
 } // namespace Quillora::Player::Commands::Scene2D
