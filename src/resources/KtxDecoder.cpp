@@ -81,7 +81,7 @@ Host::TexturePtr KtxDecoder::Load(std::span<const std::uint8_t> data) {
         pos += 4;
         if (imageSize < 0 || static_cast<std::size_t>(imageSize) > buffer.size() - write) return nullptr;
         std::size_t count = std::min(static_cast<std::size_t>(imageSize), data.size() - pos);
-        std::memcpy(buffer.data() + write, data.data() + pos, count);
+        if (count) std::memcpy(buffer.data() + write, data.data() + pos, count);
         pos += count;
         levelStart[level] = write;
         levelSize[level] = static_cast<std::size_t>(imageSize);

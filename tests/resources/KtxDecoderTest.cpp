@@ -153,6 +153,7 @@ TEST(KtxDecoder, MalformedFilesGiveNull) {
          }()},
         {"padded rows shorter than announced", MakeKtx(GL_RGB, 3, 2, {Range(20)}, 1)},
         {"huge size", MakeKtx(GL_RGBA, 100000, 100000, {Range(16)}, 1)},
+        {"empty level", MakeKtx(GL_RGBA, 1, 1, {Bytes{}}, 1)},
     };
     for (const Case& c : cases) EXPECT_EQ(KtxDecoder::Load(c.data), nullptr) << c.what;
 }
