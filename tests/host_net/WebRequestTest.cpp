@@ -53,7 +53,11 @@ int Complete(Host::TestLoop& loop, const std::shared_ptr<WebRequest>& request) {
         EXPECT_TRUE(r.IsDone());
     });
     EXPECT_EQ(*calls, 0); // never before Send returns
-    loop.RunUntil([&] { return *calls > 0; }, 3000);
+    // The server answers from its own thread: give it real time, not only frames.
+    for (int i = 0; i < 10000 && *calls == 0; ++i) {
+        loop.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     loop.Step(2);
     return *calls;
 }

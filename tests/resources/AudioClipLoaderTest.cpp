@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "host/core/TestLoop.h"
 #include "resources/AudioClipLoader.h"
@@ -84,7 +85,10 @@ TEST_F(AudioClipLoaderTest, LoadsEveryFormatWholeStreamedAndByUrl) {
             byUrl = clip;
             answered = true;
         });
-        ASSERT_TRUE(loop.RunUntil([&] { return answered; }, 500)) << name;
+        ASSERT_TRUE(loop.RunUntil([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return answered;
+        }, 10000)) << name;
         // The Ogg Vorbis default covers the .ogg name; the others are asked for by extension.
         ASSERT_NE(byUrl, nullptr) << name;
         EXPECT_EQ(byUrl->Name().rfind("file://", 0), 0u);
@@ -164,7 +168,10 @@ TEST_F(AudioClipLoaderTest, AUrlFromTheProviderGoesToTheWebRequest) {
     int done = 0;
     loader.Load({"voice"}, [&] { ++done; });
     EXPECT_EQ(done, 0); // answers on a later frame
-    ASSERT_TRUE(loop.RunUntil([&] { return done == 1; }, 500));
+    ASSERT_TRUE(loop.RunUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done == 1;
+    }, 10000));
     EXPECT_EQ(loader.asset, nullptr);
 
     // A file URL is not a web URL: the loader reads the bytes through the provider instead.
