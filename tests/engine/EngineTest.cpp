@@ -9,6 +9,7 @@
 #include "host/core/Input.h"
 #include "host/core/Log.h"
 #include "host/core/TestLoop.h"
+#include "player/engine/Content.h"
 #include "player/engine/Engine.h"
 #include "resources/AssetCache.h"
 #include "resources/ResourceProvider.h"
@@ -505,6 +506,17 @@ TEST_F(EngineFixture, TapsReachInputModulesInOrderUnlessBlocked) {
     loop.Step();
     Engine::SetPointerOverUI(nullptr);
     EXPECT_EQ(first->inputs.size(), 2u);
+}
+
+TEST_F(EngineFixture, ContentOptionsReachEveryDialogueModule) {
+    auto* content = Host::GameObject::Create("content", root.get())->AddComponent<Content>();
+    Engine::SetContentOptions(true, false, false);
+    EXPECT_TRUE(content->IsAutoMode());
+    EXPECT_FALSE(content->tapStopsAuto);
+    EXPECT_FALSE(content->autoStopsAtChoice);
+    Engine::SetContentOptions(false, true, true);
+    EXPECT_FALSE(content->IsAutoMode());
+    EXPECT_TRUE(content->tapStopsAuto);
 }
 
 TEST_F(EngineFixture, SetCommandsPreparesATargetForTheNextJump) {

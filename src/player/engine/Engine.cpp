@@ -8,14 +8,11 @@
 #include "host/core/Log.h"
 #include "host/core/Time.h"
 #include "player/engine/CommandPreprocessor.h"
+#include "player/engine/Content.h"
 #include "player/engine/StoryCommands.h"
 #include "resources/AssetCache.h"
 #include "resources/ResourceProvider.h"
 
-#if __has_include("player/engine/Content.h")
-#include "player/engine/Content.h"
-#define QUILLORA_ENGINE_HAS_CONTENT 1
-#endif
 
 namespace Quillora::Player {
 
@@ -334,16 +331,13 @@ void Engine::ApplySettings(const EngineSettings* settings) {
     });
 }
 
-void Engine::SetContentOptions([[maybe_unused]] bool autoMode, [[maybe_unused]] bool tapStopsAuto,
-                               [[maybe_unused]] bool autoStopsAtChoice) {
-#ifdef QUILLORA_ENGINE_HAS_CONTENT
+void Engine::SetContentOptions(bool autoMode, bool tapStopsAuto, bool autoStopsAtChoice) {
     if (!instance) return;
     ForEach<Content>([&](Content& c) {
         c.SetAutoMode(autoMode);
         c.tapStopsAuto = tapStopsAuto;
         c.autoStopsAtChoice = autoStopsAtChoice;
     });
-#endif
 }
 
 void Engine::SetPointerOverUI(std::function<bool()> query) { PointerOverUI() = std::move(query); }
