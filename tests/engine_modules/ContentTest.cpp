@@ -304,3 +304,38 @@ TEST_F(ContentModule, WithoutAViewNothingIsHandled) {
     EXPECT_TRUE(Engine::HasId("w"));
     Content::SetView(view);
 }
+
+TEST_F(ContentModule, HideTextHidesTheBoxAndPremiumChoicesAreChoices) {
+    auto premium = Make<UI::PremiumChoice>("gold", 0.5f, [](auto& c) {
+        c.text = "Golden path";
+        c.nextID = "B";
+        c.purchaseID = "ruby_5";
+    });
+    auto hiddenOnly = Make<UI::Choice>("no", 0.2f, [](auto& c) {
+        c.text = "never";
+        c.nextID = "B";
+        c.condition = "1 == 2";
+    });
+    content->SetAutoMode(true);
+    Play(Story("c")
+             .Block("A")
+             .Text("t", 0, "Ann", "Hi")
+             .Add<UI::HideText>("hide", 0.3f)
+             .Add(hiddenOnly)
+             .Add(premium)
+             .Block("B")
+             .Marker("b", 0));
+    loop.Step(4);
+    EXPECT_EQ(view->Only("box").back(), "box:on");
+    EXPECT_TRUE(content->IsAutoMode()); // a choice not offered does not stop auto mode
+    loop.Step(2);
+    EXPECT_FALSE(content->IsTextShown());
+    EXPECT_EQ(view->Only("box").back(), "box:off");
+    ASSERT_TRUE(loop.RunUntil([&] { return !view->questions.empty(); }, 10));
+    EXPECT_EQ(view->questions.size(), 1u);
+    EXPECT_EQ(view->questions[0].purchaseId, "ruby_5");
+    EXPECT_FALSE(content->IsAutoMode());
+    view->questions[0].onSelected();
+    EXPECT_EQ(Take(listener->calls), (Calls{"choice:gold>B#ruby_5"}));
+    EXPECT_TRUE(RunUntilIn("b", 3));
+}
