@@ -1,36 +1,76 @@
-// The player executable: parses the command line, sets up the host and runs the frame loop.
+// The player executable: parses the command line, sets up the host and plays a story folder built
+// by storykit, chapter by chapter, until the episode ends or it is asked to stop.
+
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "StorySession.h"
+#include "host/audio/AudioOutput.h"
+#include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Loop.h"
 #include "host/core/Time.h"
+#include "player/engine/Audio.h"
+#include "player/engine/Content.h"
+#include "player/engine/Engine.h"
+#include "player/engine/Experimental.h"
+#include "player/engine/General.h"
+#include "player/engine/QTE.h"
+#include "resources/LocalDirResourceProvider.h"
+#include "resources/ResourceProvider.h"
 
 namespace {
 
 struct Options {
+    std::string story;
+    std::string episode;
+    std::string name;
     bool headless = false;
-    long long frames = 0; // 0: until asked to quit
     bool quiet = false;
+    int interactive = -1; // -1: when standard input is a terminal
+    long long frames = 0; // 0: until the episode ends or the player is asked to quit
 };
 
 void Usage() {
-    std::cout << "usage: quillora-player [--headless] [--frames N] [--quiet]\n"
-                 "  --headless   run without a window\n"
-                 "  --frames N   stop after N frames\n"
-                 "  --quiet      log warnings and errors only\n";
+    std::cout << "usage: quillora-player [--story DIR] [--episode ID] [--name NAME] [--auto | --interactive]\n"
+                 "                       [--headless] [--frames N] [--quiet]\n"
+                 "  --story DIR    a story folder built by storykit (default: the sample story)\n"
+                 "  --episode ID   the episode to play (default: the first)\n"
+                 "  --name NAME    the player's name in the story\n"
+                 "  --auto         tap and choose by itself; --interactive: Enter continues, a number chooses\n"
+                 "                 (default: interactive when standard input is a terminal)\n"
+                 "  --headless     no window and no sound device\n"
+                 "  --frames N     stop after N frames\n"
+                 "  --quiet        log warnings and errors only\n";
 }
 
 bool Parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
         if (arg == "--headless") options.headless = true;
         else if (arg == "--quiet") options.quiet = true;
-        else if (arg == "--frames" && i + 1 < argc) {
+        else if (arg == "--auto") options.interactive = 0;
+        else if (arg == "--interactive") options.interactive = 1;
+        else if (arg == "--story") {
+            if (!value(options.story)) return false;
+        } else if (arg == "--episode") {
+            if (!value(options.episode)) return false;
+        } else if (arg == "--name") {
+            if (!value(options.name)) return false;
+        } else if (arg == "--frames" && i + 1 < argc) {
             char* end = nullptr;
             options.frames = std::strtoll(argv[++i], &end, 10);
             if (!end || *end || options.frames < 0) return false;
@@ -42,11 +82,21 @@ bool Parse(int argc, char** argv, Options& options) {
     return true;
 }
 
+// The sample story built next to the executable by the build, unless QUILLORA_STORY names another.
+std::string DefaultStory(const char* argv0) {
+    if (const char* env = std::getenv("QUILLORA_STORY"); env && *env) return env;
+    std::string self = argv0;
+    auto slash = self.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : self.substr(0, slash);
+    return dir + "/sample";
+}
+
 extern "C" void OnSignal(int) { Host::Loop::Quit(); }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    using namespace Quillora;
     Options options;
     if (!Parse(argc, argv, options)) {
         Usage();
@@ -55,11 +105,51 @@ int main(int argc, char** argv) {
     Host::Log::SetInfoEnabled(!options.quiet);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-
     Host::Time::SetTargetFrameRate(30);
-    Host::Log::Info(std::string("Quillora player starting") + (options.headless ? " (headless)" : ""));
+    bool interactive = options.interactive < 0 ? ::isatty(STDIN_FILENO) != 0 : options.interactive == 1;
+
+    std::string story = options.story.empty() ? DefaultStory(argv[0]) : options.story;
+    Player::ResourceProvider::SetProvider(std::make_shared<Player::LocalDirResourceProvider>(story));
+    if (!options.headless) Host::AudioOutput::Install(Host::AudioOutput::OpenDefault());
+
+    // The play scene: the engine and its modules, and the session that feeds them a story.
+    auto scene = Host::GameObject::Create("Play");
+    scene->AddComponent<Player::Engine>();
+    scene->AddComponent<Player::Content>();
+    scene->AddComponent<Player::QTE>();
+    scene->AddComponent<Player::General>();
+    scene->AddComponent<Player::Experimental>();
+    scene->AddComponent<Player::Audio>();
+    PlayerApp::StorySession::Options sessionOptions;
+    sessionOptions.episodeId = options.episode;
+    sessionOptions.playerName = options.name;
+    sessionOptions.autoplay = !interactive;
+    auto* session = scene->AddComponent<PlayerApp::StorySession>(sessionOptions);
+
+    if (interactive) {
+        std::printf("Enter continues; a number picks a choice. Ctrl-C quits.\n");
+        // Lines typed on standard input reach the session on the main thread.
+        std::thread([weak = session->Weak<PlayerApp::StorySession>()] {
+            std::string line;
+            while (std::getline(std::cin, line))
+                Host::Loop::Post([weak, line] {
+                    if (auto s = weak.lock()) s->OnConsoleLine(line);
+                });
+            Host::Loop::Post([] { Host::Loop::Quit(); });
+        }).detach();
+    }
+
+    Host::Log::Info("Quillora player: " + story + (options.headless ? " (headless)" : ""));
+    auto quitWhenFinished = Host::Loop::AddHook(Host::Loop::Phase::Render, [session] {
+        if (session->Finished()) Host::Loop::Quit();
+    });
     long long frames = Host::Loop::Run(options.frames);
+    Host::Loop::RemoveHook(quitWhenFinished);
+    bool failed = session->Failed();
     Host::Log::Info("Quillora player stopped after " + std::to_string(frames) + " frames");
     Host::Loop::Reset();
-    return 0;
+    Host::AudioOutput::Install(nullptr);
+    Player::ResourceProvider::SetProvider(nullptr);
+    std::fflush(stdout);
+    std::_Exit(failed ? 1 : 0); // the input thread may still be blocked on standard input
 }

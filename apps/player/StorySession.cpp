@@ -1,0 +1,130 @@
+#include "StorySession.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/core/Input.h"
+#include "host/core/Log.h"
+#include "host/core/Loop.h"
+#include "host/core/Time.h"
+#include "player/engine/Content.h"
+#include "player/engine/Engine.h"
+#include "player/engine/StoryDataLoader.h"
+#include "tools/storykit/StoryScript.h"
+
+namespace Quillora::PlayerApp {
+
+using Player::Drama::DramaData;
+
+void StorySession::Start() {
+    view = std::make_shared<ConsoleTextBoxView>();
+    Player::Content::SetView(view);
+    Player::Content::SetListener(std::static_pointer_cast<StorySession>(shared_from_this()));
+    auto self = Weak<StorySession>();
+    Player::StoryDataLoader::ReadBin<DramaData>(StoryKit::DramaFileName, [self](std::shared_ptr<DramaData> loaded) {
+        auto session = self.lock();
+        if (!session) return;
+        if (!loaded || loaded->episodes.empty()) return session->Fail("The story has no readable drama manifest");
+        session->drama = loaded;
+        for (const auto& e : loaded->episodes)
+            if (session->options.episodeId.empty() || e->id == session->options.episodeId) {
+                session->episode = e;
+                break;
+            }
+        if (!session->episode) return session->Fail("The story has no episode \"" + session->options.episodeId + "\"");
+        if (session->options.playerName.empty()) session->options.playerName = loaded->defaultPlayerName;
+        std::printf("\n== %s ==\n\n", session->episode->name.c_str());
+        session->PlayChapter(0);
+    });
+}
+
+void StorySession::PlayChapter(std::size_t index) {
+    if (!episode || index >= episode->chapters.size()) {
+        finished = true;
+        return;
+    }
+    chapterIndex = index;
+    auto self = Weak<StorySession>();
+    Player::StoryDataLoader::LoadChapter(episode->chapters[index]->path, [self](std::shared_ptr<Player::Chapter> chapter) {
+        auto session = self.lock();
+        if (!session) return;
+        if (!chapter) return session->Fail("A chapter of the story cannot be read");
+        Player::Engine::SetChapter(chapter, [self] {
+            auto s = self.lock();
+            if (!s) return;
+            Player::Engine::Variables()[std::string(Player::Content::kPlayerVariable)] =
+                Player::Content::SafePlayerName(s->options.playerName);
+            Player::Engine::Load("");
+        });
+    });
+}
+
+void StorySession::Fail(const std::string& message) {
+    Host::Log::Error(message);
+    failed = finished = true;
+}
+
+void StorySession::Tap() {
+    Host::Input::QueuePointer(true, {Host::Screen::Width() * 0.5f, Host::Screen::Height() * 0.5f});
+    Host::Input::QueuePointer(false, {Host::Screen::Width() * 0.5f, Host::Screen::Height() * 0.5f});
+}
+
+void StorySession::Update() {
+    if (!view || finished) return;
+    view->Update(Host::Time::DeltaTime());
+    if (!options.autoplay) return;
+    idle += Host::Time::DeltaTime();
+    if (idle < options.autoDelay) return;
+    idle = 0;
+    // Choices and modals: take the first option, as a reader who always goes straight ahead.
+    if (!view->Modal().empty() || !view->Questions().empty()) {
+        view->Pick(0);
+        return;
+    }
+    // Otherwise tap: it completes the typing, continues a line, or counts in a quick-time game.
+    if (Player::Engine::IsRunning()) Tap();
+}
+
+void StorySession::OnConsoleLine(const std::string& line) {
+    if (!view || finished) return;
+    if (!view->Modal().empty() || !view->Questions().empty()) {
+        char* end = nullptr;
+        long n = std::strtol(line.c_str(), &end, 10);
+        if (end != line.c_str() && n >= 1 && view->Pick(static_cast<std::size_t>(n - 1))) return;
+        std::printf("    (type the number of a choice)\n");
+        return;
+    }
+    Tap();
+}
+
+void StorySession::OnInput(const std::string&) {}
+
+bool StorySession::OnChoice(const std::string&, const std::string&, const std::string&) { return true; }
+
+void StorySession::OnChapterEnd(const std::string&) {
+    std::printf("\n-- end of chapter --\n\n");
+    Host::Loop::Post([self = Weak<StorySession>()] {
+        if (auto s = self.lock()) s->PlayChapter(s->chapterIndex + 1);
+    });
+}
+
+void StorySession::OnJumpToChapter(const std::string&, const std::string& chapterId) {
+    std::printf("\n-- end of chapter --\n\n");
+    Host::Loop::Post([self = Weak<StorySession>(), chapterId] {
+        auto s = self.lock();
+        if (!s || !s->episode) return;
+        for (std::size_t i = 0; i < s->episode->chapters.size(); ++i)
+            if (s->episode->chapters[i]->id == chapterId) return s->PlayChapter(i);
+        s->Fail("The story names a chapter it does not have: " + chapterId);
+    });
+}
+
+void StorySession::OnEpisodeEnd(const std::string&) {
+    std::printf("\n== The End ==\n");
+    std::fflush(stdout);
+    finished = true;
+}
+
+void StorySession::OnTextBoxHidden(bool) {}
+
+} // namespace Quillora::PlayerApp

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ConsoleTextBoxView.h"
+#include "host/core/Component.h"
+#include "player/engine/ContentListener.h"
+#include "player/engine/DramaData.h"
+
+namespace Quillora::PlayerApp {
+
+// Plays one episode of a story folder built by storykit: reads the drama manifest through the
+// current resource provider, then plays the episode's chapters one after another on the engine,
+// with the dialogue in the terminal. With `autoplay` it taps and chooses by itself; otherwise the
+// player answers on standard input (Enter continues, a number picks a choice).
+class StorySession : public Host::Component, public Player::ContentListener {
+public:
+    struct Options {
+        std::string episodeId; // empty: the first episode
+        std::string playerName;
+        bool autoplay = true;
+        float autoDelay = 0.6f; // seconds the autoplay waits before each tap or choice
+    };
+
+    explicit StorySession(Options options) : options(std::move(options)) {}
+
+    bool Finished() const { return finished; }
+    bool Failed() const { return failed; }
+
+    // ContentListener
+    void OnInput(const std::string& nextId) override;
+    bool OnChoice(const std::string& choiceId, const std::string& nextId, const std::string& purchaseId) override;
+    void OnChapterEnd(const std::string& commandId) override;
+    void OnJumpToChapter(const std::string& commandId, const std::string& chapterId) override;
+    void OnEpisodeEnd(const std::string& commandId) override;
+    void OnTextBoxHidden(bool hidden) override;
+
+    // A line typed on standard input (from the main thread).
+    void OnConsoleLine(const std::string& line);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void PlayChapter(std::size_t index);
+    void Fail(const std::string& message);
+    void Tap();
+
+    Options options;
+    std::shared_ptr<ConsoleTextBoxView> view;
+    std::shared_ptr<Player::Drama::DramaData> drama;
+    std::shared_ptr<Player::Drama::DramaData::Episode> episode;
+    std::size_t chapterIndex = 0;
+    float idle = 0;
+    bool finished = false;
+    bool failed = false;
+};
+
+} // namespace Quillora::PlayerApp

@@ -1,0 +1,69 @@
+# Chapter 1: the letter arrives.
+block arrival
+set trust = 0
+ambient audio/waves.wav 2
+bgm audio/theme.wav 3
+: The last ferry of the season leaves the harbour before the fog rolls in.
+: <variable player/> is still standing on the pier when the postmistress waves a yellow envelope.
+Mara: You are the keeper's grandchild, aren't you? This came for you. No stamp, no return address.
+Mara: Only your name, in handwriting I have not seen for twenty years.
+: The envelope is warm, as if someone had held it a long time before letting go.
+choice open_now : Open it here on the pier.
+choice wait_morning : Keep it for the morning.
+premium lamp_reading lamp_light : Read it by the old lighthouse lamp.
+
+block open_now
+set trust = trust + 1
+sfx audio/chime.wav
+: The paper inside is thin, folded four times.
+Letter: "If you are reading this, the lamp has gone dark. Climb to the top before the third bell."
+Mara: The third bell? The lighthouse bell has not rung since the storm.
+jump bell
+
+block wait_morning
+: <variable player/> slips the envelope into a coat pocket and walks home along the sea wall.
+: That night the wind knocks at the shutters, steady as a knuckle.
+popup A sound in the night | Somewhere out on the headland, a bell rings once.
+jump bell
+
+block lamp_reading
+set trust = trust + 2
+: The lighthouse door is unlocked. The great lamp still holds a little oil.
+: In its amber light, a second page appears beneath the first, written in lemon juice.
+Letter: "The key is under the ninth step. Trust Mara. She kept my secret."
+jump bell
+
+block bell
+sfx audio/bell.wav
+: A bell. Once. Then, after a long breath, twice.
+Mara: That is the second bell. If the letter is right, there is not much time.
+ask climb home : The lighthouse | Climb the stairs now, in the dark?
+
+block climb
+: The stairs wind up into the black. The wind pushes the door shut behind you.
+: Hold the rail and keep climbing!
+count 5 4 top slipped
+
+block slipped
+: A step gives way. <variable player/> catches the rail just in time, heart hammering.
+: Slower now, one step at a time, all the way to the top.
+jump top
+
+block home
+: <variable player/> turns back toward the village. Behind, the third bell rings out over the water.
+: Some doors only open once.
+end episode
+
+block top
+stopambient 2
+: At the top of the tower the lamp room is cold and silent.
+if trust > 1 then trusted else alone
+
+block trusted
+Mara: I followed you. Your grandmother asked me to, long ago.
+Mara: She said you would come back when the lamp went dark.
+next chapter ch2
+
+block alone
+: There is no one else here. On the lens, someone has written a single word in the dust: "Tomorrow."
+end chapter

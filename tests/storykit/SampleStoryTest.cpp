@@ -1,0 +1,84 @@
+// Plays the sample story end to end on the headless loop, the way the player does.
+#include <gtest/gtest.h>
+
+#include "StorySession.h"
+#include "host/core/GameObject.h"
+#include "host/core/Log.h"
+#include "host/core/TestLoop.h"
+#include "player/engine/Audio.h"
+#include "player/engine/Content.h"
+#include "player/engine/Engine.h"
+#include "player/engine/Experimental.h"
+#include "player/engine/General.h"
+#include "player/engine/QTE.h"
+#include "resources/LocalDirResourceProvider.h"
+#include "resources/ResourceProvider.h"
+#include "support/TempDir.h"
+#include "tools/storykit/StoryBuild.h"
+
+using namespace Quillora;
+
+namespace {
+
+struct SampleStory : ::testing::Test {
+    Testing::TempDir folder{"sample-story"};
+    Host::TestLoop loop;
+    PlayerApp::StorySession* session = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, folder.Path().string()));
+        Player::ResourceProvider::SetProvider(std::make_shared<Player::LocalDirResourceProvider>(folder.Path().string()));
+    }
+    void TearDown() override {
+        Host::Loop::Reset();
+        Player::ResourceProvider::SetProvider(nullptr);
+    }
+
+    void Play(bool autoplay) {
+        auto scene = Host::GameObject::Create("Play");
+        scene->AddComponent<Player::Engine>();
+        scene->AddComponent<Player::Content>();
+        scene->AddComponent<Player::QTE>();
+        scene->AddComponent<Player::General>();
+        scene->AddComponent<Player::Experimental>();
+        scene->AddComponent<Player::Audio>();
+        PlayerApp::StorySession::Options options;
+        options.autoplay = autoplay;
+        options.autoDelay = 0.2f;
+        options.playerName = "Sam<b>";
+        session = scene->AddComponent<PlayerApp::StorySession>(options);
+    }
+};
+
+} // namespace
+
+TEST_F(SampleStory, AutoplayReachesTheEndOfTheEpisodeThroughBothChapters) {
+    Host::LogCapture log;
+    testing::internal::CaptureStdout();
+    Play(true);
+    bool finished = loop.RunUntil([&] { return session->Finished(); }, 30 * 600);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(finished) << out;
+    EXPECT_FALSE(session->Failed());
+    EXPECT_EQ(log.Count(Host::LogLevel::Error), 0u);
+    EXPECT_NE(out.find("The Lighthouse Letter"), std::string::npos);
+    EXPECT_NE(out.find("Sam is still standing"), std::string::npos) << "player name put in, markup removed";
+    EXPECT_NE(out.find("> Open it here on the pier."), std::string::npos) << "the first choice is taken";
+    EXPECT_NE(out.find("The keeper's light is burning again."), std::string::npos) << "chapter 2 was played";
+    EXPECT_NE(out.find("The End"), std::string::npos);
+}
+
+TEST_F(SampleStory, AnsweringNoAtTheLighthouseEndsTheEpisodeEarly) {
+    testing::internal::CaptureStdout();
+    Play(false);
+    // A reader who waits for the morning and then turns back home.
+    for (int frame = 0; frame < 30 * 600 && !session->Finished(); ++frame) {
+        loop.Step();
+        if (frame % 6 != 0) continue;
+        session->OnConsoleLine(frame % 12 == 0 ? "2" : ""); // "2" picks the second choice when one is shown
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(session->Finished()) << out;
+    EXPECT_NE(out.find("Some doors only open once."), std::string::npos) << out;
+    EXPECT_EQ(out.find("The keeper's light is burning again."), std::string::npos);
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "player/engine/StoryCommands.h"
+#include "tools/storykit/StoryScript.h"
+
+using namespace Quillora;
+using namespace Quillora::Player;
+
+TEST(StoryScript, ChapterSourceBecomesBlocksOfTimedCommands) {
+    std::vector<StoryKit::ParseError> errors;
+    auto chapter = StoryKit::ParseChapter(R"(# a comment
+block start
+set score = 1
+bgm audio/theme.wav 2.5
+Mara: Hello there.
+: Narration.
+id the-question
+choice left if score > 0 : Go left.
+premium right gold_key : Go right.
+block left
+if score > 1 then right else start
+count 5 3 right start
+end chapter
+block right
+next chapter ch2
+)", "ch1", errors);
+    ASSERT_TRUE(chapter) << (errors.empty() ? "" : errors[0].message);
+    EXPECT_EQ(chapter->id, "ch1");
+    ASSERT_EQ(chapter->states.size(), 3u);
+    const auto& start = chapter->states[0]->commands;
+    ASSERT_EQ(start.size(), 6u);
+    auto set = std::dynamic_pointer_cast<Commands::Expression>(start[0]);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->expression, "score = 1");
+    EXPECT_EQ(set->id, "start.1");
+    auto bgm = std::dynamic_pointer_cast<Commands::Audio::PlayBGM>(start[1]);
+    ASSERT_TRUE(bgm);
+    EXPECT_EQ(bgm->name, "audio/theme.wav");
+    EXPECT_FLOAT_EQ(bgm->fadeTime, 2.5f);
+    auto line = std::dynamic_pointer_cast<Commands::Content>(start[2]);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->speaker, "Mara");
+    EXPECT_EQ(line->text, "Hello there.");
+    auto narration = std::dynamic_pointer_cast<Commands::Content>(start[3]);
+    ASSERT_TRUE(narration);
+    EXPECT_EQ(narration->speaker, "");
+    EXPECT_GT(narration->startTime, line->startTime) << "each dialogue step comes later";
+    auto choice = std::dynamic_pointer_cast<Commands::UI::Choice>(start[4]);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->id, "the-question");
+    EXPECT_EQ(choice->condition, "score > 0");
+    EXPECT_EQ(choice->nextID, "left");
+    EXPECT_EQ(choice->text, "Go left.");
+    auto premium = std::dynamic_pointer_cast<Commands::UI::PremiumChoice>(start[5]);
+    ASSERT_TRUE(premium);
+    EXPECT_EQ(premium->purchaseID, "gold_key");
+    EXPECT_EQ(premium->startTime, choice->startTime) << "the choices of one question share their time";
+
+    const auto& left = chapter->states[1]->commands;
+    auto condition = std::dynamic_pointer_cast<Commands::Condition>(left[0]);
+    ASSERT_TRUE(condition);
+    EXPECT_EQ(condition->condition, "score > 1");
+    EXPECT_EQ(condition->elseID, "start");
+    auto count = std::dynamic_pointer_cast<Commands::QTE::Count>(left[1]);
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->count, 5);
+    EXPECT_FLOAT_EQ(count->time, 3.0f);
+    EXPECT_EQ(count->failID, "start");
+    EXPECT_TRUE(std::dynamic_pointer_cast<Commands::UI::ChapterEnd>(left[2]));
+    auto next = std::dynamic_pointer_cast<Commands::UI::JumpToChapter>(chapter->states[2]->commands[0]);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->chapterId, "ch2");
+}
+
+TEST(StoryScript, MistakesAreReportedWithTheirLine) {
+    struct Case {
+        const char* source;
+        int line;
+    };
+    const Case cases[] = {
+        {"Mara: before any block", 1},
+        {"block a\nblock a", 2},
+        {"block a\nfrobnicate now", 2},
+        {"block a\nchoice : no target", 2},
+        {"block a\ncount five 3 x y", 2},
+        {"block a\nif x then", 2},
+        {"block a\nwait soon", 2},
+        {"block a\nend of days", 2},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<StoryKit::ParseError> errors;
+        EXPECT_FALSE(StoryKit::ParseChapter(c.source, "ch", errors)) << c.source;
+        ASSERT_FALSE(errors.empty()) << c.source;
+        EXPECT_EQ(errors[0].line, c.line) << c.source;
+    }
+}
+
+TEST(StoryScript, DramaSourceListsEpisodesAndChapterFiles) {
+    std::vector<StoryKit::ParseError> errors;
+    auto source = StoryKit::ParseDrama("drama d1\nplayer Robin\norientation landscape\nepisode ep1 The First\n"
+                                       "chapter c1 one.story\nchapter c2 two.story\n",
+                                       errors);
+    ASSERT_TRUE(errors.empty());
+    EXPECT_EQ(source.drama->id, "d1");
+    EXPECT_EQ(source.drama->defaultPlayerName, "Robin");
+    EXPECT_EQ(source.drama->orientation, Drama::DramaData::Orientation::Landscape);
+    ASSERT_EQ(source.drama->episodes.size(), 1u);
+    EXPECT_EQ(source.drama->episodes[0]->name, "The First");
+    ASSERT_EQ(source.drama->episodes[0]->chapters.size(), 2u);
+    EXPECT_EQ(source.drama->episodes[0]->chapters[1]->path, "c2.chapter");
+    EXPECT_EQ(source.chapterSources, (std::vector<std::string>{"one.story", "two.story"}));
+
+    errors.clear();
+    StoryKit::ParseDrama("chapter c1 one.story\n", errors);
+    EXPECT_EQ(errors.size(), 2u) << "a chapter outside an episode, and no episode at all";
+}

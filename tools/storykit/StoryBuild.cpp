@@ -1,0 +1,111 @@
+#include "tools/storykit/StoryBuild.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/storage/Storage.h"
+#include "player/engine/StoryCommands.h"
+#include "player/engine/StoryDataLoader.h"
+#include "resources/BinarySerializer.h"
+#include "tools/storykit/SoundSynth.h"
+#include "tools/storykit/StoryScript.h"
+
+namespace fs = std::filesystem;
+using namespace Quillora;
+
+namespace {
+
+bool ReadText(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+void Report(const fs::path& file, const std::vector<StoryKit::ParseError>& errors) {
+    for (const auto& e : errors) std::fprintf(stderr, "%s:%d: %s\n", file.string().c_str(), e.line, e.message.c_str());
+}
+
+template <class T>
+bool WriteRecord(const fs::path& path, const T& record) {
+    Player::BinarySerializer::WriteOptions options;
+    options.compression = Player::BinarySerializer::Compression::Deflate;
+    auto image = Player::BinarySerializer::Serialize(record, options);
+    if (!image || !Host::Storage::ReplaceFile(path.string(), std::span<const std::uint8_t>(*image))) {
+        std::fprintf(stderr, "storykit: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// Every sound name the chapters play, as "audio/<sound>.wav".
+void CollectSounds(const Player::Chapter& chapter, std::vector<std::string>& names) {
+    for (const auto& state : chapter.states)
+        for (const auto& command : state->commands)
+            if (auto play = std::dynamic_pointer_cast<Player::Commands::Audio::PlayCommand>(command);
+                play && !play->name.empty() && std::find(names.begin(), names.end(), play->name) == names.end())
+                names.push_back(play->name);
+}
+
+} // namespace
+
+namespace Quillora::StoryKit {
+
+bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder) {
+    fs::path source = sourceFolder, output = outputFolder;
+    std::string text;
+    if (!ReadText(source / "drama.story", text)) {
+        std::fprintf(stderr, "storykit: cannot read %s\n", (source / "drama.story").string().c_str());
+        return false;
+    }
+    std::vector<StoryKit::ParseError> errors;
+    auto drama = StoryKit::ParseDrama(text, errors);
+    if (!errors.empty()) {
+        Report(source / "drama.story", errors);
+        return false;
+    }
+    fs::create_directories(output);
+    std::vector<std::string> sounds;
+    std::size_t index = 0;
+    bool ok = true;
+    for (const auto& episode : drama.drama->episodes)
+        for (const auto& chapterEntry : episode->chapters) {
+            fs::path file = source / drama.chapterSources[index++];
+            if (!ReadText(file, text)) {
+                std::fprintf(stderr, "storykit: cannot read %s\n", file.string().c_str());
+                ok = false;
+                continue;
+            }
+            errors.clear();
+            auto chapter = StoryKit::ParseChapter(text, chapterEntry->id, errors);
+            if (!chapter) {
+                Report(file, errors);
+                ok = false;
+                continue;
+            }
+            CollectSounds(*chapter, sounds);
+            ok = WriteRecord(output / chapterEntry->path, *chapter) && ok;
+        }
+    for (const auto& name : sounds) {
+        fs::path relative(name);
+        auto samples = StoryKit::Synthesize(relative.stem().string(), 22050);
+        if (samples.empty() || relative.extension() != ".wav") {
+            std::fprintf(stderr, "storykit: no sound can be made for \"%s\"\n", name.c_str());
+            ok = false;
+            continue;
+        }
+        auto bytes = StoryKit::EncodeWav(samples, 22050);
+        ok = Host::Storage::ReplaceFile((output / relative).string(), std::span<const std::uint8_t>(bytes)) && ok;
+    }
+    ok = WriteRecord(output / StoryKit::DramaFileName, *drama.drama) && ok;
+    if (ok) std::printf("storykit: built %zu chapter(s) and %zu sound(s) into %s\n", index, sounds.size(), output.string().c_str());
+    return ok;
+}
+
+} // namespace Quillora::StoryKit

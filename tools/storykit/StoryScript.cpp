@@ -1,0 +1,357 @@
+#include "tools/storykit/StoryScript.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "player/engine/StoryCommands.h"
+
+namespace Quillora::StoryKit {
+namespace {
+
+using namespace Quillora::Player;
+namespace UI = Commands::UI;
+namespace Audio = Commands::Audio;
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first word.
+std::string_view Word(std::string_view& rest) {
+    rest = Trim(rest);
+    auto end = rest.find_first_of(" \t");
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : Trim(rest.substr(end));
+    return word;
+}
+
+bool Number(std::string_view text, float& out) {
+    std::string copy(text);
+    char* end = nullptr;
+    out = std::strtof(copy.c_str(), &end);
+    return !copy.empty() && end && *end == 0 && out == out;
+}
+
+bool Integer(std::string_view text, int& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// Time each dialogue step and waiting command takes on the block's timeline, so that commands keep
+// their order.
+constexpr float StepSeconds = 0.1f;
+
+class ChapterParser {
+public:
+    ChapterParser(const std::string& chapterId, std::vector<ParseError>& e) : errors(e) {
+        chapter = std::make_shared<Chapter>();
+        chapter->id = chapterId;
+    }
+
+    void Line(int number, std::string_view line) {
+        lineNumber = number;
+        line = Trim(line);
+        if (line.empty() || line.front() == '#') return;
+        std::string_view rest = line;
+        std::string_view keyword = Word(rest);
+        if (keyword == "block") return Block(rest);
+        if (!block) return Error("a command before the first block");
+        if (keyword == "id") {
+            if (rest.empty()) return Error("id needs a value");
+            nextId = std::string(rest);
+            return;
+        }
+        if (auto it = Handlers().find(std::string(keyword)); it != Handlers().end()) return (this->*(it->second))(rest);
+        // Anything else is a line of dialogue: "Speaker: text" or ": text".
+        auto colon = line.find(':');
+        if (colon == std::string_view::npos) return Error("unknown command \"" + std::string(keyword) + "\"");
+        auto content = std::make_shared<Commands::Content>();
+        content->speaker = std::string(Trim(line.substr(0, colon)));
+        content->text = std::string(Trim(line.substr(colon + 1)));
+        Add(content, true);
+    }
+
+    std::shared_ptr<Chapter> Finish() {
+        if (chapter->states.empty() && errors.empty()) Error("the chapter has no block");
+        return errors.empty() ? chapter : nullptr;
+    }
+
+private:
+    using Handler = void (ChapterParser::*)(std::string_view);
+    static const std::map<std::string, Handler>& Handlers() {
+        static const std::map<std::string, Handler> handlers = {
+            {"choice", &ChapterParser::ChoiceLine},  {"premium", &ChapterParser::PremiumLine},
+            {"jump", &ChapterParser::JumpLine},      {"set", &ChapterParser::SetLine},
+            {"if", &ChapterParser::IfLine},          {"popup", &ChapterParser::PopupLine},
+            {"ask", &ChapterParser::AskLine},        {"count", &ChapterParser::CountLine},
+            {"bgm", &ChapterParser::BgmLine},        {"stopbgm", &ChapterParser::StopBgmLine},
+            {"ambient", &ChapterParser::AmbientLine}, {"stopambient", &ChapterParser::StopAmbientLine},
+            {"sfx", &ChapterParser::SfxLine},        {"voice", &ChapterParser::VoiceLine},
+            {"stopsfx", &ChapterParser::StopSfxLine}, {"stopvoices", &ChapterParser::StopVoicesLine},
+            {"hide", &ChapterParser::HideLine},      {"wait", &ChapterParser::WaitLine},
+            {"end", &ChapterParser::EndLine},        {"next", &ChapterParser::NextLine},
+        };
+        return handlers;
+    }
+
+    void Error(std::string message) { errors.push_back({lineNumber, std::move(message)}); }
+
+    void Block(std::string_view rest) {
+        std::string_view id = Word(rest);
+        if (id.empty() || !rest.empty()) return Error("block needs exactly one id");
+        for (const auto& state : chapter->states)
+            if (state->id == id) return Error("block \"" + std::string(id) + "\" is defined twice");
+        block = std::make_shared<Chapter::CommandState>();
+        block->id = std::string(id);
+        chapter->states.push_back(block);
+        time = 0;
+        counter = 0;
+    }
+
+    // Adds a command at the block's current time; commands that wait for the player move the time on.
+    void Add(const std::shared_ptr<Command>& command, bool waits) {
+        command->id = nextId.empty() ? block->id + "." + std::to_string(++counter) : nextId;
+        nextId.clear();
+        command->startTime = time;
+        block->commands.push_back(command);
+        if (waits) time += StepSeconds;
+    }
+
+    // "<before> : <label>" with the label after the first colon.
+    bool SplitLabel(std::string_view rest, std::string_view& before, std::string& label) {
+        auto colon = rest.find(':');
+        if (colon == std::string_view::npos) {
+            Error("missing \": <text>\"");
+            return false;
+        }
+        before = Trim(rest.substr(0, colon));
+        label = std::string(Trim(rest.substr(colon + 1)));
+        return true;
+    }
+
+    void ChoiceLine(std::string_view rest) {
+        std::string_view before;
+        auto choice = std::make_shared<UI::Choice>();
+        if (!SplitLabel(rest, before, choice->text)) return;
+        choice->nextID = std::string(Word(before));
+        if (Word(before) == "if") choice->condition = std::string(before);
+        else if (!before.empty()) return Error("expected \"choice <target> [if <condition>] : <label>\"");
+        if (choice->nextID.empty()) return Error("choice needs a target");
+        Add(choice, false); // the choices of one question share their time
+    }
+
+    void PremiumLine(std::string_view rest) {
+        std::string_view before;
+        auto choice = std::make_shared<UI::PremiumChoice>();
+        if (!SplitLabel(rest, before, choice->text)) return;
+        choice->nextID = std::string(Word(before));
+        choice->purchaseID = std::string(Word(before));
+        if (choice->nextID.empty() || choice->purchaseID.empty() || !before.empty())
+            return Error("expected \"premium <target> <purchase key> : <label>\"");
+        Add(choice, false);
+    }
+
+    void JumpLine(std::string_view rest) {
+        auto jump = std::make_shared<Commands::Jump>();
+        jump->nextID = std::string(Word(rest));
+        if (jump->nextID.empty() || !rest.empty()) return Error("jump needs exactly one target");
+        Add(jump, false);
+    }
+
+    void SetLine(std::string_view rest) {
+        if (rest.empty()) return Error("set needs a statement");
+        auto expression = std::make_shared<Commands::Expression>();
+        expression->expression = std::string(rest);
+        Add(expression, false);
+    }
+
+    void IfLine(std::string_view rest) {
+        auto then = rest.find(" then ");
+        if (then == std::string_view::npos) return Error("expected \"if <condition> then <target> [else <target>]\"");
+        auto condition = std::make_shared<Commands::Condition>();
+        condition->condition = std::string(Trim(rest.substr(0, then)));
+        std::string_view targets = rest.substr(then + 6);
+        condition->nextID = std::string(Word(targets));
+        if (!targets.empty()) {
+            if (Word(targets) != "else") return Error("expected \"else <target>\"");
+            condition->elseID = std::string(Word(targets));
+        }
+        if (condition->condition.empty() || condition->nextID.empty() || !targets.empty())
+            return Error("expected \"if <condition> then <target> [else <target>]\"");
+        Add(condition, false);
+    }
+
+    bool TitleAndText(std::string_view rest, std::string& title, std::string& text) {
+        auto bar = rest.find('|');
+        if (bar == std::string_view::npos) {
+            Error("expected \"<title> | <text>\"");
+            return false;
+        }
+        title = std::string(Trim(rest.substr(0, bar)));
+        text = std::string(Trim(rest.substr(bar + 1)));
+        return true;
+    }
+
+    void PopupLine(std::string_view rest) {
+        auto popup = std::make_shared<UI::Popup>();
+        if (!TitleAndText(rest, popup->title, popup->text)) return;
+        Add(popup, true);
+    }
+
+    void AskLine(std::string_view rest) {
+        std::string_view before;
+        std::string label;
+        if (!SplitLabel(rest, before, label)) return;
+        auto ask = std::make_shared<UI::PopupYesNo>();
+        ask->nextYesID = std::string(Word(before));
+        ask->nextNoID = std::string(Word(before));
+        if (ask->nextYesID.empty() || ask->nextNoID.empty() || !before.empty())
+            return Error("expected \"ask <yes target> <no target> : <title> | <text>\"");
+        if (!TitleAndText(label, ask->title, ask->text)) return;
+        Add(ask, true);
+    }
+
+    void CountLine(std::string_view rest) {
+        auto count = std::make_shared<Commands::QTE::Count>();
+        std::string_view taps = Word(rest), seconds = Word(rest);
+        count->nextID = std::string(Word(rest));
+        count->failID = std::string(Word(rest));
+        if (!Integer(taps, count->count) || !Number(seconds, count->time) || count->failID.empty() || !rest.empty())
+            return Error("expected \"count <taps> <seconds> <pass target> <fail target>\"");
+        Add(count, true);
+    }
+
+    template <class T>
+    void Play(std::string_view rest, bool withFade) {
+        auto play = std::make_shared<T>();
+        play->name = std::string(Word(rest));
+        if (play->name.empty()) return Error("a sound name is missing");
+        if constexpr (requires { play->fadeTime; }) {
+            if (withFade && !rest.empty() && !Number(Word(rest), play->fadeTime)) return Error("bad fade time");
+        }
+        if (!rest.empty()) return Error("unexpected text after the sound");
+        Add(play, false);
+    }
+
+    template <class T>
+    void Stop(std::string_view rest) {
+        auto stop = std::make_shared<T>();
+        if constexpr (requires { stop->fadeTime; }) {
+            if (!rest.empty() && !Number(Word(rest), stop->fadeTime)) return Error("bad fade time");
+        }
+        if (!rest.empty()) return Error("unexpected text");
+        Add(stop, false);
+    }
+
+    void BgmLine(std::string_view rest) { Play<Audio::PlayBGM>(rest, true); }
+    void AmbientLine(std::string_view rest) { Play<Audio::PlayAmbient>(rest, true); }
+    void SfxLine(std::string_view rest) { Play<Audio::PlaySFX>(rest, false); }
+    void VoiceLine(std::string_view rest) { Play<Audio::PlayVoice>(rest, false); }
+    void StopBgmLine(std::string_view rest) { Stop<Audio::StopBGM>(rest); }
+    void StopAmbientLine(std::string_view rest) { Stop<Audio::StopAmbient>(rest); }
+    void StopSfxLine(std::string_view rest) { Stop<Audio::StopAllSFX>(rest); }
+    void StopVoicesLine(std::string_view rest) { Stop<Audio::StopAllVoices>(rest); }
+    void HideLine(std::string_view rest) {
+        if (!rest.empty()) return Error("unexpected text after hide");
+        Add(std::make_shared<UI::HideText>(), false);
+    }
+
+    void WaitLine(std::string_view rest) {
+        float seconds = 0;
+        if (!Number(Trim(rest), seconds) || seconds < 0) return Error("wait needs a number of seconds");
+        time += seconds;
+    }
+
+    void EndLine(std::string_view rest) {
+        std::string_view what = Word(rest);
+        if (what == "chapter" && rest.empty()) return Add(std::make_shared<UI::ChapterEnd>(), true);
+        if (what == "episode" && rest.empty()) return Add(std::make_shared<UI::EpisodeEnd>(), true);
+        Error("expected \"end chapter\" or \"end episode\"");
+    }
+
+    void NextLine(std::string_view rest) {
+        if (Word(rest) != "chapter") return Error("expected \"next chapter <chapter id>\"");
+        auto jump = std::make_shared<UI::JumpToChapter>();
+        jump->chapterId = std::string(Word(rest));
+        if (jump->chapterId.empty() || !rest.empty()) return Error("expected \"next chapter <chapter id>\"");
+        Add(jump, true);
+    }
+
+    std::vector<ParseError>& errors;
+    std::shared_ptr<Chapter> chapter;
+    std::shared_ptr<Chapter::CommandState> block;
+    std::string nextId;
+    float time = 0;
+    int counter = 0;
+    int lineNumber = 0;
+};
+
+template <class F>
+void ForEachLine(std::string_view source, F&& f) {
+    int number = 0;
+    while (!source.empty()) {
+        auto end = source.find('\n');
+        f(++number, source.substr(0, end));
+        if (end == std::string_view::npos) break;
+        source.remove_prefix(end + 1);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Player::Chapter> ParseChapter(std::string_view source, const std::string& chapterId,
+                                              std::vector<ParseError>& errors) {
+    ChapterParser parser(chapterId, errors);
+    ForEachLine(source, [&](int number, std::string_view line) { parser.Line(number, line); });
+    return parser.Finish();
+}
+
+std::string ChapterFileName(const std::string& chapterId) { return chapterId + ".chapter"; }
+
+DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors) {
+    using Player::Drama::DramaData;
+    DramaSource result;
+    auto drama = std::make_shared<DramaData>();
+    std::shared_ptr<DramaData::Episode> episode;
+    ForEachLine(source, [&](int number, std::string_view line) {
+        line = Trim(line);
+        if (line.empty() || line.front() == '#') return;
+        std::string_view rest = line;
+        std::string_view keyword = Word(rest);
+        auto error = [&](std::string message) { errors.push_back({number, std::move(message)}); };
+        if (keyword == "drama") drama->id = std::string(rest);
+        else if (keyword == "package") drama->package = std::string(rest);
+        else if (keyword == "lang") drama->lang = std::string(rest);
+        else if (keyword == "player") drama->defaultPlayerName = std::string(rest);
+        else if (keyword == "orientation") {
+            if (rest == "portrait") drama->orientation = DramaData::Orientation::Portrait;
+            else if (rest == "landscape") drama->orientation = DramaData::Orientation::Landscape;
+            else error("orientation is portrait or landscape");
+        } else if (keyword == "episode") {
+            episode = std::make_shared<DramaData::Episode>();
+            episode->id = std::string(Word(rest));
+            episode->name = std::string(rest);
+            if (episode->id.empty()) error("episode needs an id");
+            drama->episodes.push_back(episode);
+        } else if (keyword == "chapter") {
+            if (!episode) return error("a chapter before the first episode");
+            auto chapter = std::make_shared<DramaData::Chapter>();
+            chapter->id = std::string(Word(rest));
+            std::string file(Word(rest));
+            if (chapter->id.empty() || file.empty() || !rest.empty()) return error("expected \"chapter <id> <source file>\"");
+            chapter->path = ChapterFileName(chapter->id);
+            chapter->assets.push_back(chapter->path);
+            episode->chapters.push_back(chapter);
+            result.chapterSources.push_back(file);
+        } else error("unknown line \"" + std::string(keyword) + "\"");
+    });
+    if (drama->episodes.empty()) errors.push_back({0, "the drama has no episode"});
+    result.drama = drama;
+    return result;
+}
+
+} // namespace Quillora::StoryKit

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player/engine/Chapter.h"
+#include "player/engine/DramaData.h"
+
+// Readable story sources for the sample story and for tests, compiled into the records that story
+// data files hold.
+//
+// A drama source ("drama.story") names the drama and lists its episodes and chapters:
+//   drama <id>            package <name>        lang <code>        player <default name>
+//   orientation portrait|landscape
+//   episode <id> <name...>
+//   chapter <id> <source file>        (belongs to the last episode; data file "<id>.chapter")
+//
+// A chapter source holds jump blocks of commands, one a line ('#' starts a comment line):
+//   block <id>
+//   Speaker: text                 a line of dialogue that waits for a tap (": text" narrates)
+//   choice <target> [if <condition>] : <label>
+//   premium <target> <purchase key> : <label>
+//   jump <target>                 set <statement>
+//   if <condition> then <target> [else <target>]
+//   popup <title> | <text>        ask <yes target> <no target> : <title> | <text>
+//   count <taps> <seconds> <pass target> <fail target>
+//   bgm <name> [fade]   stopbgm [fade]   ambient <name> [fade]   stopambient [fade]
+//   sfx <name>   voice <name>   stopsfx   stopvoices
+//   hide                          hides the text box
+//   wait <seconds>                later commands start that much later
+//   end chapter | end episode | next chapter <chapter id>
+//   id <command id>               gives the next command this id (default "<block>.<n>")
+namespace Quillora::StoryKit {
+
+struct ParseError {
+    int line = 0;
+    std::string message;
+};
+
+// The chapter of a source, or null with at least one error.
+std::shared_ptr<Player::Chapter> ParseChapter(std::string_view source, const std::string& chapterId,
+                                              std::vector<ParseError>& errors);
+
+// A drama manifest and, for each chapter, the source file it names (in the same order as the
+// chapters of all episodes).
+struct DramaSource {
+    std::shared_ptr<Player::Drama::DramaData> drama;
+    std::vector<std::string> chapterSources;
+};
+
+DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors);
+
+// The data file name of a chapter.
+std::string ChapterFileName(const std::string& chapterId);
+
+constexpr const char* DramaFileName = "drama.bin";
+
+} // namespace Quillora::StoryKit
