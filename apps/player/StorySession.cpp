@@ -87,6 +87,10 @@ void StorySession::Update() {
 
 void StorySession::OnConsoleLine(const std::string& line) {
     if (!view || finished) return;
+    if (view->Modal().size() == 1 && line.empty()) {
+        view->Pick(0); // Enter closes a message
+        return;
+    }
     if (!view->Modal().empty() || !view->Questions().empty()) {
         char* end = nullptr;
         long n = std::strtol(line.c_str(), &end, 10);

@@ -45,7 +45,7 @@ struct SampleStory : ::testing::Test {
         PlayerApp::StorySession::Options options;
         options.autoplay = autoplay;
         options.autoDelay = 0.2f;
-        options.playerName = "Sam<b>";
+        options.playerName = "Sam<>";
         session = scene->AddComponent<PlayerApp::StorySession>(options);
     }
 };
