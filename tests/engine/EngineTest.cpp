@@ -508,6 +508,48 @@ TEST_F(EngineFixture, TapsReachInputModulesInOrderUnlessBlocked) {
     EXPECT_EQ(first->inputs.size(), 2u);
 }
 
+TEST_F(EngineFixture, ExtraCommandsRunTheirCallbacksOncePerId) {
+    std::vector<std::string> prepared, executed;
+    auto onPrepare = [&](const std::shared_ptr<Commands::UI::Choice>& c) { prepared.push_back(c->id); };
+    auto onExecute = [&](const std::shared_ptr<Commands::UI::Choice>& c) { executed.push_back(c->id); };
+    Engine::RegisterExtraCommand<Commands::UI::Choice>(onPrepare, onExecute);
+    Engine::RegisterExtraCommand<Commands::UI::Choice>(onPrepare, onExecute); // replaces the first
+    EXPECT_EQ(Engine::Modules().size(), 1u);
+    auto* rec = AddRecorder("rec");
+    rec->segmentAfter = {"seg"};
+    Engine::SetChapter(Story("c")
+                           .Block("A")
+                           .Choice("c1", 0.0f, "x", "A")
+                           .Add<Commands::UI::PremiumChoice>("p1", 0.0f)
+                           .Marker("seg", 0.1f)
+                           .Marker("later", 0.5f));
+    Engine::Load("A");
+    EXPECT_EQ(prepared, (Log{"c1", "p1"}));
+    EXPECT_EQ(executed, (Log{"c1", "p1"}));
+    Engine::Jump("later", true); // the replay passes them again: ids already executed
+    EXPECT_EQ(executed, (Log{"c1", "p1"}));
+    Engine::Load("A"); // a new timeline start clears the ids
+    EXPECT_EQ(executed, (Log{"c1", "p1", "c1", "p1"}));
+    EXPECT_FALSE(Engine::CurrentTimeline()->HasEvent("missing"));
+}
+
+TEST_F(EngineFixture, SetSpanRestartsAndLoopsTheFirstBlock) {
+    AddRecorder("rec");
+    Engine::SetChapter(Story("c").Block("A").Marker("a", 0.0f).Marker("b", 0.5f).Marker("c", 3.0f));
+    bool ready = false;
+    Engine::SetSpan(0.0f, 1.0f, true, [&] { ready = true; });
+    EXPECT_TRUE(ready);
+    auto t = Engine::CurrentTimeline();
+    EXPECT_EQ(t->EndTime(), 999);
+    EXPECT_TRUE(t->loop);
+    EXPECT_TRUE(Engine::IsPaused()); // prepared without playing
+    Engine::SetPaused(false);
+    loop.Step(40);
+    EXPECT_LE(t->time, 999);
+    EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "rec:fire:c"), 0);
+    EXPECT_GT(std::count(log.entries.begin(), log.entries.end(), "rec:fire:b"), 1); // looped
+}
+
 TEST_F(EngineFixture, ContentOptionsReachEveryDialogueModule) {
     auto* content = Host::GameObject::Create("content", root.get())->AddComponent<Content>();
     Engine::SetContentOptions(true, false, false);
