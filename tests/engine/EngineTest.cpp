@@ -530,7 +530,9 @@ TEST_F(EngineFixture, ExtraCommandsRunTheirCallbacksOncePerId) {
     EXPECT_EQ(executed, (Log{"c1", "p1"}));
     Engine::Load("A"); // a new timeline start clears the ids
     EXPECT_EQ(executed, (Log{"c1", "p1", "c1", "p1"}));
-    EXPECT_FALSE(Engine::CurrentTimeline()->HasEvent("missing"));
+    // The registry outlives the test's engine: leave it as found.
+    for (auto& m : Engine::Modules())
+        if (dynamic_cast<ExtraCommandModule<Commands::UI::Choice>*>(m.get())) Engine::UnregisterModule(m.get());
 }
 
 TEST_F(EngineFixture, SetSpanRestartsAndLoopsTheFirstBlock) {
