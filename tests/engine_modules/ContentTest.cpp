@@ -339,3 +339,29 @@ TEST_F(ContentModule, HideTextHidesTheBoxAndPremiumChoicesAreChoices) {
     EXPECT_EQ(Take(listener->calls), (Calls{"choice:gold>B#ruby_5"}));
     EXPECT_TRUE(RunUntilIn("b", 3));
 }
+
+TEST_F(ContentModule, AutoModeComesBackAfterAChoiceOrPopupUnlessItStopsThere) {
+    struct Case {
+        bool autoStopsAtChoice;
+        bool autoAfter;
+    };
+    for (const Case& c : std::vector<Case>{{false, true}, {true, false}}) {
+        Engine::SetContentOptions(true, true, c.autoStopsAtChoice);
+        EXPECT_TRUE(content->IsAutoMode());
+        EXPECT_EQ(content->autoStopsAtChoice, c.autoStopsAtChoice);
+        Play(Story("c").Block("A").Choice("go", 0, "Go", "B").Block("B").Marker("b", 0));
+        loop.Step(3);
+        EXPECT_FALSE(content->IsAutoMode());
+        view->questions.at(0).onSelected();
+        EXPECT_EQ(content->IsAutoMode(), c.autoAfter) << c.autoStopsAtChoice;
+
+        // A popup switches auto mode off when its block is prepared; closing it brings it back.
+        view->modalClose.clear();
+        content->SetAutoMode(true);
+        Play(Story("c").Block("P").Add(PopupCmd("p", 0, "t")).Marker("m", 0.5f));
+        EXPECT_FALSE(content->IsAutoMode());
+        ASSERT_TRUE(loop.RunUntil([&] { return !view->modalClose.empty(); }, 10));
+        view->modalClose.back()();
+        EXPECT_EQ(content->IsAutoMode(), c.autoAfter) << c.autoStopsAtChoice;
+    }
+}
