@@ -65,7 +65,7 @@ void AudioMixer::Mix(float* out, int frames, int rate) {
     if (frames <= 0) return;
     std::fill(out, out + static_cast<std::size_t>(frames) * 2, 0.0f);
     const float master = DecibelsToGain(groups.front().decibels);
-    // A source may be destroyed by nothing here, but its one-shots end; iterate over indices.
+    // Mixing never adds or removes sources, only ends their one-shots.
     for (std::size_t i = 0; i < sources.size(); ++i) {
         AudioSource* source = sources[i];
         float gain = master;
