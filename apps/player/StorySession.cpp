@@ -3,18 +3,34 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/core/GameObject.h"
 #include "host/core/Input.h"
 #include "host/core/Log.h"
 #include "host/core/Loop.h"
 #include "host/core/Time.h"
+#include "player/engine/Audio.h"
 #include "player/engine/Content.h"
 #include "player/engine/Engine.h"
+#include "player/engine/Experimental.h"
+#include "player/engine/General.h"
+#include "player/engine/QTE.h"
 #include "player/engine/StoryDataLoader.h"
 #include "tools/storykit/StoryScript.h"
 
 namespace Quillora::PlayerApp {
 
 using Player::Drama::DramaData;
+
+StorySession* StorySession::CreatePlayScene(Options options) {
+    auto scene = Host::GameObject::Create("Play");
+    scene->AddComponent<Player::Engine>();
+    scene->AddComponent<Player::Content>();
+    scene->AddComponent<Player::QTE>();
+    scene->AddComponent<Player::General>();
+    scene->AddComponent<Player::Experimental>();
+    scene->AddComponent<Player::Audio>();
+    return scene->AddComponent<StorySession>(std::move(options));
+}
 
 void StorySession::Start() {
     view = std::make_shared<ConsoleTextBoxView>();

@@ -25,6 +25,9 @@ public:
 
     explicit StorySession(Options options) : options(std::move(options)) {}
 
+    // Builds the play scene: a scene object with the engine, its story modules and a session.
+    static StorySession* CreatePlayScene(Options options);
+
     bool Finished() const { return finished; }
     bool Failed() const { return failed; }
 

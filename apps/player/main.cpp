@@ -14,16 +14,9 @@
 
 #include "StorySession.h"
 #include "host/audio/AudioOutput.h"
-#include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/Loop.h"
 #include "host/core/Time.h"
-#include "player/engine/Audio.h"
-#include "player/engine/Content.h"
-#include "player/engine/Engine.h"
-#include "player/engine/Experimental.h"
-#include "player/engine/General.h"
-#include "player/engine/QTE.h"
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
 
@@ -112,19 +105,11 @@ int main(int argc, char** argv) {
     Player::ResourceProvider::SetProvider(std::make_shared<Player::LocalDirResourceProvider>(story));
     if (!options.headless) Host::AudioOutput::Install(Host::AudioOutput::OpenDefault());
 
-    // The play scene: the engine and its modules, and the session that feeds them a story.
-    auto scene = Host::GameObject::Create("Play");
-    scene->AddComponent<Player::Engine>();
-    scene->AddComponent<Player::Content>();
-    scene->AddComponent<Player::QTE>();
-    scene->AddComponent<Player::General>();
-    scene->AddComponent<Player::Experimental>();
-    scene->AddComponent<Player::Audio>();
     PlayerApp::StorySession::Options sessionOptions;
     sessionOptions.episodeId = options.episode;
     sessionOptions.playerName = options.name;
     sessionOptions.autoplay = !interactive;
-    auto* session = scene->AddComponent<PlayerApp::StorySession>(sessionOptions);
+    auto* session = PlayerApp::StorySession::CreatePlayScene(sessionOptions);
 
     if (interactive) {
         std::printf("Enter continues; a number picks a choice. Ctrl-C quits.\n");

@@ -2,15 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "StorySession.h"
-#include "host/core/GameObject.h"
 #include "host/core/Log.h"
 #include "host/core/TestLoop.h"
-#include "player/engine/Audio.h"
-#include "player/engine/Content.h"
-#include "player/engine/Engine.h"
-#include "player/engine/Experimental.h"
-#include "player/engine/General.h"
-#include "player/engine/QTE.h"
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
 #include "support/TempDir.h"
@@ -35,18 +28,11 @@ struct SampleStory : ::testing::Test {
     }
 
     void Play(bool autoplay) {
-        auto scene = Host::GameObject::Create("Play");
-        scene->AddComponent<Player::Engine>();
-        scene->AddComponent<Player::Content>();
-        scene->AddComponent<Player::QTE>();
-        scene->AddComponent<Player::General>();
-        scene->AddComponent<Player::Experimental>();
-        scene->AddComponent<Player::Audio>();
         PlayerApp::StorySession::Options options;
         options.autoplay = autoplay;
         options.autoDelay = 0.2f;
         options.playerName = "Sam<>";
-        session = scene->AddComponent<PlayerApp::StorySession>(options);
+        session = PlayerApp::StorySession::CreatePlayScene(options);
     }
 };
 
