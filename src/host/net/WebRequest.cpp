@@ -162,14 +162,20 @@ void WebRequest::Send(Completion onComplete) {
     sent = true;
     completion = std::move(onComplete);
     Engine& engine = TheEngine();
-    CURL* easy = curl_easy_init();
-    if (!easy) {
+    auto failToStart = [this] {
+        WebRequestAccess::Release(*this);
         result = Result::ConnectionError;
         error = "Unable to start the request";
         auto self = shared_from_this();
         Loop::Post([self] {
-            if (self->completion) self->completion(*self);
+            Completion done = std::move(self->completion);
+            self->completion = nullptr;
+            if (done) done(*self);
         });
+    };
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        failToStart();
         return;
     }
     handle = easy;
@@ -178,9 +184,6 @@ void WebRequest::Send(Completion onComplete) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    // Each request gets its own connection: a reused keep-alive connection was seen to stall after
-    // its response headers until the server closed it.
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
     if (timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
     if (method == "GET") {
@@ -204,7 +207,10 @@ void WebRequest::Send(Completion onComplete) {
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WebRequestAccess::Progress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_multi_add_handle(engine.multi, easy);
+    if (!engine.multi || curl_multi_add_handle(engine.multi, easy) != CURLM_OK) {
+        failToStart();
+        return;
+    }
     engine.active[easy] = shared_from_this();
     // The loop may have been reset since the last request: put the hook in again.
     Loop::RemoveHook(engine.hook);
@@ -224,6 +230,15 @@ void WebRequest::Abort() {
 }
 
 int WebRequest::ActiveCount() { return static_cast<int>(TheEngine().active.size()); }
+
+bool WebRequest::CloseIdleConnections() {
+    Engine& engine = TheEngine();
+    if (!engine.active.empty()) return false;
+    // The connection cache belongs to the multi handle: a fresh handle starts with none.
+    curl_multi_cleanup(engine.multi);
+    engine.multi = curl_multi_init();
+    return true;
+}
 
 void WebRequest::Poll() {
     Engine& engine = TheEngine();

@@ -61,6 +61,10 @@ public:
     static int ActiveCount();
     // Advances every transfer and completes the finished ones; the frame hook calls it.
     static void Poll();
+    // Finished requests leave their connection open for the next request to the same host. This
+    // closes those idle connections when no transfer is running (a server that is shutting down
+    // waits for its kept-alive connections); false, and nothing closed, while transfers run.
+    static bool CloseIdleConnections();
 
 private:
     friend struct WebRequestAccess;
