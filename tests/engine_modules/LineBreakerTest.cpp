@@ -115,8 +115,9 @@ TEST(LineBreaker, IsCjkTextCountsLettersOnly) {
 }
 
 TEST(Unicode, ConversionsNeverReadPastTheText) {
-    // Truncated and malformed UTF-8 becomes replacement characters.
-    EXPECT_EQ(Unicode::ToUtf16("a\xE3\x81"), u"a\uFFFD\uFFFD");
+    // Truncated and malformed UTF-8 becomes replacement characters, one per maximal bad sequence.
+    EXPECT_EQ(Unicode::ToUtf16("a\xE3\x81"), u"a\uFFFD");
+    EXPECT_EQ(Unicode::ToUtf16("\xE3\x81z\xFF"), u"\uFFFDz\uFFFD");
     EXPECT_EQ(Unicode::ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD"); // an encoded surrogate
     EXPECT_EQ(Unicode::Utf16Length("x😀"), 3);
     EXPECT_EQ(Unicode::ToUtf8(u"\xD83D"), "\xEF\xBF\xBD"); // a lone high surrogate

@@ -1,5 +1,7 @@
 #include "player/engine/RichTextUnicode.h"
 
+#include "host/core/Utf.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -194,117 +196,12 @@ constexpr Run kRuns[] = {
     {0xFFD0, 0}, {0xFFD2, 1}, {0xFFD8, 0}, {0xFFDA, 1}, {0xFFDD, 0},
 };
 
-constexpr char16_t kReplacement = 0xFFFD;
-
-template <class Sink>
-void DecodeUtf8(std::string_view s, Sink&& sink) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
-        unsigned char b = p[i];
-        if (b < 0x80) {
-            sink(static_cast<char32_t>(b));
-            ++i;
-            continue;
-        }
-        int extra;
-        char32_t cp;
-        char32_t min;
-        if ((b & 0xE0) == 0xC0) { extra = 1; cp = b & 0x1F; min = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { extra = 2; cp = b & 0x0F; min = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { extra = 3; cp = b & 0x07; min = 0x10000; }
-        else { sink(kReplacement); ++i; continue; }
-        if (i + static_cast<std::size_t>(extra) >= n) {
-            // Sequence runs past the end of the text.
-            sink(kReplacement);
-            ++i;
-            continue;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char c = p[i + static_cast<std::size_t>(k)];
-            if ((c & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            sink(kReplacement);
-            ++i;
-            continue;
-        }
-        sink(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-}
-
-void AppendCodePoint(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 } // namespace
 
-std::u16string ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    DecodeUtf8(utf8, [&](char32_t cp) {
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    });
-    return out;
-}
-
-int Utf16Length(std::string_view utf8) {
-    long long n = 0;
-    DecodeUtf8(utf8, [&](char32_t cp) { n += cp >= 0x10000 ? 2 : 1; });
-    return n > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(n);
-}
-
-void AppendUtf8(std::string& out, std::u16string_view units) {
-    const std::size_t n = units.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        char16_t c = units[i];
-        if (IsHighSurrogate(c)) {
-            if (i + 1 < n && IsLowSurrogate(units[i + 1])) {
-                char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
-                              (static_cast<char32_t>(units[i + 1]) - 0xDC00);
-                AppendCodePoint(out, cp);
-                ++i;
-            } else {
-                AppendCodePoint(out, kReplacement);
-            }
-        } else if (IsLowSurrogate(c)) {
-            AppendCodePoint(out, kReplacement);
-        } else {
-            AppendCodePoint(out, c);
-        }
-    }
-}
-
-std::string ToUtf8(std::u16string_view units) {
-    std::string out;
-    out.reserve(units.size());
-    AppendUtf8(out, units);
-    return out;
-}
+std::u16string ToUtf16(std::string_view utf8) { return Host::Utf::ToUtf16(utf8); }
+int Utf16Length(std::string_view utf8) { return Host::Utf::Utf16Length(utf8); }
+void AppendUtf8(std::string& out, std::u16string_view units) { Host::Utf::AppendUtf8(out, units); }
+std::string ToUtf8(std::u16string_view units) { return Host::Utf::ToUtf8(units); }
 
 CharClass ClassOf(char16_t c) {
     auto it = std::upper_bound(std::begin(kRuns), std::end(kRuns), c,
