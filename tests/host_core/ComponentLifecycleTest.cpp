@@ -194,3 +194,28 @@ TEST(ComponentLifecycle, ApplicationPauseReachesActiveComponents) {
     Host::Loop::SetApplicationPaused(false);
     EXPECT_EQ(Take(log), (Strings{"on.Pause", "on.Resume"}));
 }
+
+// Destroys its object at once from inside its own Update, then keeps using its members.
+class ImmediateSelfDestroyer : public Host::Component {
+public:
+    explicit ImmediateSelfDestroyer(int& n) : count(n) {}
+    void Update() override {
+        GetGameObject()->DestroyImmediate();
+        ++count; // still this component's memory
+        label = "after";
+    }
+    int& count;
+    std::string label = "before";
+};
+
+TEST(ComponentLifecycle, DestroyImmediateFromInsideAHookReturnsIntoLiveMemory) {
+    int count = 0;
+    Host::TestLoop loop;
+    {
+        auto object = GameObject::Create("a");
+        object->AddComponent<ImmediateSelfDestroyer>(count);
+    } // the scene holds the only reference
+    loop.Step(2);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(GameObject::Roots().empty());
+}

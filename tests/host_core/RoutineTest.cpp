@@ -219,3 +219,17 @@ TEST(AliveToken, GuardedCallbackDoesNothingAfterItsOwnerIsGone) {
     callback(5);
     EXPECT_EQ(calls, 2);
 }
+
+TEST(Routines, ResetFromInsideARoutineEndsItWhenItSuspends) {
+    Host::TestLoop loop;
+    bool resumed = false;
+    Host::Routines::Start(nullptr, [](bool& r) -> Routine {
+        co_await Host::NextFrame();
+        Host::Routines::Clear();
+        co_await Host::NextFrame();
+        r = true;
+    }(resumed));
+    loop.Step(3);
+    EXPECT_FALSE(resumed);
+    EXPECT_EQ(Host::Routines::Count(), 0u);
+}

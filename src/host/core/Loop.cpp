@@ -108,6 +108,8 @@ void Loop::RunFrame(float deltaTime) {
     SceneAccess::CompactUpdateList();
     Routines::Compact();
     s.inFrame = false;
+    s.graveyardComponents.clear();
+    s.graveyardObjects.clear();
 }
 
 std::int64_t Loop::Run(std::int64_t maxFrames) {
@@ -184,6 +186,8 @@ void Loop::Reset() {
     s.updateList.clear();
     s.destroyObjects.clear();
     s.destroyComponents.clear();
+    s.graveyardComponents.clear();
+    s.graveyardObjects.clear();
     {
         std::lock_guard lock(s.postMutex);
         s.posted.clear();

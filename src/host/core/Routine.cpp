@@ -221,9 +221,11 @@ void Routines::Clear() {
     s.byId.clear();
     for (auto& e : entries) {
         e->stopped = true;
-        if (!e->running) DestroyFrame(e.get());
+        // A routine that is running right now (it called this) is torn down when it suspends.
+        if (e->running) s.entries.push_back(std::move(e));
+        else DestroyFrame(e.get());
     }
-    s.dirty = false;
+    s.dirty = !s.entries.empty();
 }
 
 // ---- AsyncOperation --------------------------------------------------------------------------

@@ -32,6 +32,10 @@ struct LoopState {
     bool updateListDirty = false;
     std::vector<std::shared_ptr<GameObject>> destroyObjects;
     std::vector<std::shared_ptr<Component>> destroyComponents;
+    // What was torn down during the frame stays allocated until the frame ends, so a hook that
+    // destroys its own object at once still returns into live memory.
+    std::vector<std::shared_ptr<GameObject>> graveyardObjects;
+    std::vector<std::shared_ptr<Component>> graveyardComponents;
 
     std::mutex postMutex;
     std::vector<std::function<void()>> posted;
