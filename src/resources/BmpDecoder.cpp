@@ -40,7 +40,7 @@ struct Channel {
 struct Image {
     std::int64_t width = 0, height = 0; // height > 0
     bool topDown = false;
-    std::vector<std::uint8_t> rgba; // rows bottom to top
+    Host::PixelBuffer rgba; // rows bottom to top
     bool alphaFromFile = false;
 
     std::uint8_t* At(std::int64_t x, std::int64_t fileRow) {

@@ -1,6 +1,7 @@
 #include "resources/DdsTextureDecoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -131,15 +132,16 @@ Host::TexturePtr DdsTextureDecoder::Load(std::span<const std::uint8_t> data, std
     const int mips = static_cast<int>(levels - skip);
 
     std::span<const std::uint8_t> rest = data.subspan(static_cast<std::size_t>(offset));
-    std::vector<std::uint8_t> pixels;
+    Host::PixelBuffer pixels;
     if (layout->compressed || (!layout->swapRedBlue && !layout->dropFourth)) {
-        pixels.assign(rest.begin(), rest.end());
+        pixels.resize(rest.size());
+        if (!rest.empty()) std::memcpy(pixels.data(), rest.data(), rest.size());
     } else {
         // Rewrite the pixels the texture needs into R, G, B (A) order.
         const std::size_t inBpp = static_cast<std::size_t>(layout->fileBytesPerPixel);
         const std::size_t outBpp = layout->dropFourth ? 3 : inBpp;
         const std::size_t count = rest.size() / inBpp;
-        pixels.resize(count * outBpp);
+        pixels.resize(count * outBpp); // every byte is written below
         const std::uint8_t* in = rest.data();
         std::uint8_t* out = pixels.data();
         for (std::size_t i = 0; i < count; ++i, in += inBpp, out += outBpp) {

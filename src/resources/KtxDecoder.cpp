@@ -72,7 +72,8 @@ Host::TexturePtr KtxDecoder::Load(std::span<const std::uint8_t> data) {
     const std::int64_t bufferSize =
         static_cast<std::int64_t>(data.size() - pos) - 4 * static_cast<std::int64_t>(levels);
     if (bufferSize < 0) return nullptr;
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bufferSize));
+    // Filled level by level below; whatever the file does not supply is zeroed there.
+    Host::PixelBuffer buffer(static_cast<std::size_t>(bufferSize));
     std::vector<std::size_t> levelStart(levels), levelSize(levels);
     std::size_t write = 0;
     for (std::uint32_t level = 0; level < levels; ++level) {
@@ -82,11 +83,13 @@ Host::TexturePtr KtxDecoder::Load(std::span<const std::uint8_t> data) {
         if (imageSize < 0 || static_cast<std::size_t>(imageSize) > buffer.size() - write) return nullptr;
         std::size_t count = std::min(static_cast<std::size_t>(imageSize), data.size() - pos);
         if (count) std::memcpy(buffer.data() + write, data.data() + pos, count);
+        if (count < static_cast<std::size_t>(imageSize)) std::memset(buffer.data() + write + count, 0, static_cast<std::size_t>(imageSize) - count);
         pos += count;
         levelStart[level] = write;
         levelSize[level] = static_cast<std::size_t>(imageSize);
         write += static_cast<std::size_t>(imageSize);
     }
+    if (write < buffer.size()) std::memset(buffer.data() + write, 0, buffer.size() - write);
 
     // Uncompressed rows are stored padded to 4 bytes; the texture wants them tightly packed. Packed
     // levels never end after their padded originals, so moving rows forward in order is safe.

@@ -36,12 +36,12 @@ bool TgaDecoder::Header::IsSupported() const {
            (pixelDepth == 8 || pixelDepth == 24 || pixelDepth == 32);
 }
 
-std::optional<std::vector<std::uint8_t>> TgaDecoder::Header::DecodePixels() const {
+std::optional<Host::PixelBuffer> TgaDecoder::Header::DecodePixels() const {
     const std::size_t b = pixelDepth / 8;
     const std::size_t total = static_cast<std::size_t>(width) * b * height;
     std::size_t pos = Size + idLength;
     if (pos > file.size()) return std::nullopt;
-    std::vector<std::uint8_t> out(total);
+    Host::PixelBuffer out(total); // every byte is written before it is returned
     if (imageType == 9 || imageType == 10 || imageType == 11) {
         std::size_t written = 0;
         while (written < total) {
@@ -80,7 +80,7 @@ Host::TexturePtr TgaDecoder::Load(std::span<const std::uint8_t> data) {
     if (header->width < 1 || header->height < 1 || header->width > Host::Texture::MaxSize() ||
         header->height > Host::Texture::MaxSize())
         return nullptr;
-    std::optional<std::vector<std::uint8_t>> pixels = header->DecodePixels();
+    std::optional<Host::PixelBuffer> pixels = header->DecodePixels();
     if (!pixels) return nullptr;
     const std::size_t b = header->pixelDepth / 8;
     const std::size_t row = static_cast<std::size_t>(header->width) * b;

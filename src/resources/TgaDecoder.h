@@ -36,7 +36,7 @@ public:
         bool IsSupported() const;
         // width x (depth / 8) x height bytes, rows as stored; nothing when the pixel data end
         // early or a run-length packet runs past the image.
-        std::optional<std::vector<std::uint8_t>> DecodePixels() const;
+        std::optional<Host::PixelBuffer> DecodePixels() const;
     };
 
     static bool IsTga(std::span<const std::uint8_t> data);

@@ -2,8 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <cstring>
-#include <vector>
+#include <algorithm>
 
 #include "host/core/Log.h"
 #include "resources/TextureLoaderBytes.h"
@@ -15,11 +14,15 @@ namespace {
 using namespace ImageBytes;
 using DecodeFunction = std::uint8_t* (*)(const std::uint8_t* data, std::size_t dataSize, std::uint8_t* output,
                                          std::size_t outputSize, int outputStride);
+using InfoFunction = int (*)(const std::uint8_t* data, std::size_t dataSize, int* width, int* height);
+// The library's own reading of the image size; optional.
+constexpr const char* InfoFunctionName = "WebPGetInfo";
 
 struct Library {
     std::string name = WebPDecoder::DefaultLibraryName;
     void* handle = nullptr;
     DecodeFunction decode = nullptr;
+    InfoFunction info = nullptr;
 };
 
 Library& TheLibrary() {
@@ -43,7 +46,11 @@ DecodeFunction Resolve() {
         }
     }
     lib.decode = reinterpret_cast<DecodeFunction>(dlsym(lib.handle, WebPDecoder::DecodeFunctionName));
-    if (!lib.decode) Host::Log::Error(std::string(WebPDecoder::FunctionNotFoundMessage) + LastError());
+    if (!lib.decode) {
+        Host::Log::Error(std::string(WebPDecoder::FunctionNotFoundMessage) + LastError());
+        return nullptr;
+    }
+    lib.info = reinterpret_cast<InfoFunction>(dlsym(lib.handle, InfoFunctionName));
     return lib.decode;
 }
 
@@ -99,17 +106,20 @@ Host::TexturePtr WebPDecoder::Load(std::span<const std::uint8_t> data) {
     DecodeFunction decode = Resolve();
     if (!decode) return nullptr;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(height));
-    if (!decode(data.data(), data.size(), pixels.data(), pixels.size(), static_cast<int>(row))) return nullptr;
-    // The library writes the top row first; textures start with the bottom row.
-    std::vector<std::uint8_t> temp(row);
-    for (std::int32_t r = 0; r < height / 2; ++r) {
-        std::uint8_t* a = pixels.data() + static_cast<std::size_t>(r) * row;
-        std::uint8_t* z = pixels.data() + static_cast<std::size_t>(height - 1 - r) * row;
-        std::memcpy(temp.data(), a, row);
-        std::memcpy(a, z, row);
-        std::memcpy(z, temp.data(), row);
-    }
+    const std::size_t size = row * static_cast<std::size_t>(height);
+    // The library writes the top row first and textures start with the bottom row: a negative
+    // stride from the start of the last row has it write the rows mirrored, straight into storage
+    // that is not zero-filled first. The library checks that the image fits; when its own reading
+    // of the size differs from the chunk walk's (a crafted file), it would leave bytes unwritten,
+    // so then the storage is zeroed first.
+    Host::PixelBuffer pixels(size);
+    int libraryWidth = 0, libraryHeight = 0;
+    InfoFunction info = TheLibrary().info;
+    if (!info || !info(data.data(), data.size(), &libraryWidth, &libraryHeight) || libraryWidth != width ||
+        libraryHeight != height)
+        std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+    std::uint8_t* lastRow = pixels.data() + (size - row);
+    if (!decode(data.data(), data.size(), lastRow, size, -static_cast<int>(row))) return nullptr;
     Host::TexturePtr texture = Host::Texture::Create(width, height, Host::TextureFormat::RGBA32, false);
     if (!texture || !texture->LoadRawTextureData(std::move(pixels))) return nullptr;
     texture->Apply(false, true);

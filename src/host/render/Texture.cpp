@@ -105,7 +105,7 @@ void Texture::Reshape(int w, int h, TextureFormat f, int mips) {
     height = h;
     format = f;
     mipCount = mips;
-    std::vector<std::uint8_t>().swap(pixels);
+    PixelBuffer().swap(pixels);
     released = false;
     uploadPending = false;
     uploadBaseLevel = 0;
@@ -114,7 +114,11 @@ void Texture::Reshape(int w, int h, TextureFormat f, int mips) {
 void Texture::Materialise() const {
     if (released) return;
     std::size_t need = DataSize(format, width, height, mipCount);
-    if (pixels.size() != need) pixels.assign(need, 0);
+    if (pixels.size() != need) {
+        pixels.clear();
+        pixels.resize(need);
+        std::memset(pixels.data(), 0, need);
+    }
 }
 
 const TexturePtr& Texture::Black() {
@@ -144,7 +148,7 @@ bool Texture::Destroy(const TexturePtr& texture) {
             t->destroyed = true;
             t->released = true;
             t->uploadPending = false;
-            std::vector<std::uint8_t>().swap(t->pixels);
+            PixelBuffer().swap(t->pixels);
         }
     });
     return true;
@@ -154,12 +158,14 @@ bool Texture::LoadRawTextureData(std::span<const std::uint8_t> data) {
     if (destroyed || destroyPending || !readable) return false;
     std::size_t need = DataSize(format, width, height, mipCount);
     if (data.size() < need) return false;
-    pixels.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(need));
+    pixels.clear();
+    pixels.resize(need);
+    if (need) std::memcpy(pixels.data(), data.data(), need);
     uploadPending = false;
     return true;
 }
 
-bool Texture::LoadRawTextureData(std::vector<std::uint8_t>&& data) {
+bool Texture::LoadRawTextureData(PixelBuffer&& data) {
     if (destroyed || destroyPending || !readable) return false;
     std::size_t need = DataSize(format, width, height, mipCount);
     if (data.size() < need) return false;
@@ -184,7 +190,7 @@ void Texture::MarkUploaded() {
     uploadPending = false;
     if (dropAfterUpload) {
         released = true;
-        std::vector<std::uint8_t>().swap(pixels);
+        PixelBuffer().swap(pixels);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Host {
@@ -37,6 +39,28 @@ struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
     friend bool operator==(const Color32&, const Color32&) = default;
 };
+
+// An allocator whose new elements are left uninitialised unless a value is given, so storage that
+// a decoder fills completely is not zero-filled first.
+template <typename T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        std::construct_at(p, std::forward<Args>(args)...);
+    }
+};
+
+// Pixel storage: PixelBuffer(n) and resize(n) leave the new bytes unset; PixelBuffer(n, 0) zeroes.
+using PixelBuffer = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
 
 class Texture;
 using TexturePtr = std::shared_ptr<Texture>;
@@ -86,7 +110,7 @@ public:
     // bytes than the format and mip chain need; bytes beyond that are ignored.
     bool LoadRawTextureData(std::span<const std::uint8_t> data);
     // The same, taking over the buffer instead of copying it.
-    bool LoadRawTextureData(std::vector<std::uint8_t>&& data);
+    bool LoadRawTextureData(PixelBuffer&& data);
 
     // Decodes a PNG or JPEG into the texture, replacing its size and format (PNG: RGBA32, JPEG:
     // RGB24) and keeping its mip chain setting. False (texture unchanged) on anything that is not
@@ -152,7 +176,7 @@ private:
     bool dropAfterUpload = false;
     int uploadBaseLevel = 0;
     bool released = false; // the CPU copy is gone (destroyed, or uploaded and not readable)
-    mutable std::vector<std::uint8_t> pixels;
+    mutable PixelBuffer pixels;
 };
 
 } // namespace Host

@@ -22,7 +22,7 @@ struct DecodedImage {
     int width = 0;
     int height = 0;
     TextureFormat format = TextureFormat::RGBA32;
-    std::vector<std::uint8_t> pixels; // rows bottom to top
+    PixelBuffer pixels; // rows bottom to top; the decoders write every row
 };
 
 bool SizeAllowed(std::uint64_t w, std::uint64_t h) {
