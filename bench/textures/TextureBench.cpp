@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "host/audio/AudioClip.h"
 #include "resources/AudioClipLoaderFixtures.h"
@@ -173,35 +175,49 @@ void PlainCopyOfDxt5Chain(benchmark::State& state) {
     }
 }
 
-struct Clips {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "quillora-bench-audio";
-    std::vector<std::uint8_t> ogg, mp3;
-    Clips() {
-        std::filesystem::create_directories(dir);
-        auto make = [&](SoundKind kind) {
-            std::string path = (dir / (std::string("three-minutes") + Extension(kind))).string();
-            if (!std::filesystem::exists(path)) WriteSound(path, kind, 180L * 44100, 2, 44100);
-            std::ifstream in(path, std::ios::binary);
-            return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-        };
-        ogg = make(SoundKind::Ogg);
-        mp3 = make(SoundKind::Mp3);
-    }
-};
-Clips& TheClips() { static Clips c; return c; }
+// Three minutes of stereo sound at 44.1 kHz, written once into the build folder and reused while
+// the file reads back whole (an interrupted write leaves no file under the final name).
+constexpr int ClipSeconds = 180, ClipRate = 44100, ClipChannels = 2;
+constexpr long ClipFrames = static_cast<long>(ClipSeconds) * ClipRate;
 
-void DecodeOgg3Min(benchmark::State& state) {
-    TheClips();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Host::AudioClip::Decode(std::make_shared<Host::MemoryAudioStream>(TheClips().ogg),
-                                                         Host::AudioFormat::OGGVORBIS, "ogg", false));
+bool IsWholeClip(const std::string& path) {
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return false;
+    sf_close(file);
+    return info.frames == ClipFrames && info.channels == ClipChannels && info.samplerate == ClipRate;
 }
-void DecodeMp33Min(benchmark::State& state) {
-    TheClips();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Host::AudioClip::Decode(std::make_shared<Host::MemoryAudioStream>(TheClips().mp3),
-                                                         Host::AudioFormat::MP3, "mp3", false));
+
+std::vector<std::uint8_t> ClipFile(SoundKind kind) {
+    const std::filesystem::path dir = QUILLORA_BENCH_FIXTURE_DIR;
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / (std::string("three-minutes") + Extension(kind))).string();
+    if (!IsWholeClip(path)) {
+        const std::string partial = path + ".partial";
+        if (!WriteSound(partial, kind, ClipFrames, ClipChannels, ClipRate)) return {};
+        std::filesystem::rename(partial, path);
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
+
+void DecodeClip(benchmark::State& state, SoundKind kind, Host::AudioFormat format) {
+    const std::vector<std::uint8_t> file = ClipFile(kind);
+    for (auto _ : state) {
+        Host::AudioClipPtr clip =
+            Host::AudioClip::Decode(std::make_shared<Host::MemoryAudioStream>(file), format, "clip", false);
+        if (!clip || clip->Samples() != ClipFrames) {
+            state.SkipWithError("the clip did not decode whole");
+            break;
+        }
+        benchmark::DoNotOptimize(clip);
+    }
+    state.counters["file_kB"] = static_cast<double>(file.size()) / 1000.0;
+    // Seconds of sound decoded per second of decoding.
+    state.counters["x_realtime"] = benchmark::Counter(ClipSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+void DecodeOgg3Min(benchmark::State& state) { DecodeClip(state, SoundKind::Ogg, Host::AudioFormat::OGGVORBIS); }
+void DecodeMp33Min(benchmark::State& state) { DecodeClip(state, SoundKind::Mp3, Host::AudioFormat::MP3); }
 
 BENCHMARK(PngThroughLoader)->Unit(benchmark::kMillisecond);
 BENCHMARK(PngDirect)->Unit(benchmark::kMillisecond);

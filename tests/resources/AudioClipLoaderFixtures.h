@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,12 +43,19 @@ inline bool WriteSound(const std::string& path, SoundKind kind, long frames, int
     info.format = SndfileFormat(kind);
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) return false;
-    std::vector<float> buffer(static_cast<std::size_t>(frames * channels));
-    for (long f = 0; f < frames; ++f)
-        for (int c = 0; c < channels; ++c) buffer[static_cast<std::size_t>(f * channels + c)] = SineAt(f, rate);
-    sf_writef_float(file, buffer.data(), frames);
-    sf_close(file);
-    return true;
+    // Written in blocks: the Vorbis encoder takes stack space in proportion to a single write, so
+    // minutes of sound in one call overflow the stack.
+    constexpr long BlockFrames = 4096;
+    std::vector<float> buffer(static_cast<std::size_t>(BlockFrames * channels));
+    bool ok = true;
+    for (long start = 0; start < frames && ok; start += BlockFrames) {
+        const long count = std::min(BlockFrames, frames - start);
+        for (long f = 0; f < count; ++f)
+            for (int c = 0; c < channels; ++c)
+                buffer[static_cast<std::size_t>(f * channels + c)] = SineAt(start + f, rate);
+        ok = sf_writef_float(file, buffer.data(), count) == count;
+    }
+    return sf_close(file) == 0 && ok;
 }
 
 } // namespace Quillora::Testing
