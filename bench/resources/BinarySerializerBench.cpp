@@ -60,9 +60,10 @@ void BM_Deserialize(benchmark::State& state) {
         benchmark::DoNotOptimize(book);
     }
     const double records = 1.0 + Blocks * (1.0 + CommandsPerBlock);
+    // Counted before the size counters below build another image.
+    state.counters["allocs/record"] = scope.PerIteration(state.iterations()) / records;
     state.counters["image KB"] = static_cast<double>(image.size()) / 1024.0;
     state.counters["body KB"] = static_cast<double>(ImageOf(BinaryCompression::None).size()) / 1024.0;
-    state.counters["allocs/record"] = scope.PerIteration(state.iterations()) / records;
 }
 BENCHMARK(BM_Deserialize)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

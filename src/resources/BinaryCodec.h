@@ -59,7 +59,7 @@ template <class T, class Enable = void>
 struct BinaryCodec;
 
 template <class T>
-ReadStatus ReadValue(BinaryReader& reader, T& out, std::string& valueType);
+ReadStatus ReadValue(BinaryReader& reader, T& out, std::string_view& valueType);
 
 std::string DemangledName(const std::type_info& type);
 
@@ -67,6 +67,8 @@ namespace Detail {
 [[noreturn]] void ThrowUnsupported(const std::string& typeName);
 void ReportNotAList(BinaryReader& reader, const std::string& targetName, std::size_t count);
 void ReportNotAMap(BinaryReader& reader, const std::string& targetName, std::size_t count);
+// "Invalid cast: <from> to <to><where>", the message of a value that does not fit its target.
+std::string CastMessage(std::string_view from, std::string_view to, std::string_view where = {});
 } // namespace Detail
 
 // What a type does with the values it cannot take: the value is refused (its type named), a
@@ -74,28 +76,28 @@ void ReportNotAMap(BinaryReader& reader, const std::string& targetName, std::siz
 template <class T>
 struct CodecDefaults {
     static constexpr bool isRecord = false;
-    static ReadStatus FromInt(std::int32_t, T&, std::string& valueType) {
+    static ReadStatus FromInt(std::int32_t, T&, std::string_view& valueType) {
         valueType = "Int32";
         return ReadStatus::Failed;
     }
-    static ReadStatus FromFloat(float, T&, std::string& valueType) {
+    static ReadStatus FromFloat(float, T&, std::string_view& valueType) {
         valueType = "Float";
         return ReadStatus::Failed;
     }
-    static ReadStatus FromText(std::string_view, T&, std::string& valueType) {
+    static ReadStatus FromText(std::string_view, T&, std::string_view& valueType) {
         valueType = "String";
         return ReadStatus::Failed;
     }
-    static ReadStatus FromRecord(RecordInstance&& instance, T&, std::string& valueType) {
+    static ReadStatus FromRecord(RecordInstance&& instance, T&, std::string_view& valueType) {
         valueType = instance.type->name;
         return ReadStatus::Failed;
     }
-    static ReadStatus FromSequence(BinaryReader& reader, std::size_t count, T& out, std::string&) {
+    static ReadStatus FromSequence(BinaryReader& reader, std::size_t count, T& out, std::string_view&) {
         Detail::ReportNotAList(reader, BinaryCodec<T>::Name(), count);
         BinaryCodec<T>::SetNull(out);
         return ReadStatus::Null;
     }
-    static ReadStatus FromMap(BinaryReader& reader, std::size_t count, T& out, std::string&) {
+    static ReadStatus FromMap(BinaryReader& reader, std::size_t count, T& out, std::string_view&) {
         Detail::ReportNotAMap(reader, BinaryCodec<T>::Name(), count);
         BinaryCodec<T>::SetNull(out);
         return ReadStatus::Null;
@@ -110,12 +112,12 @@ struct BinaryCodec<std::int32_t> : CodecDefaults<std::int32_t> {
     static void Census(const std::int32_t&, BinaryWriter&) {}
     static void Write(const std::int32_t& v, BinaryWriter& w) { w.WriteInt(v); }
     static void SetNull(std::int32_t& v) { v = 0; }
-    static ReadStatus FromInt(std::int32_t v, std::int32_t& out, std::string&) {
+    static ReadStatus FromInt(std::int32_t v, std::int32_t& out, std::string_view&) {
         out = v;
         return ReadStatus::Stored;
     }
     // Truncated toward zero; NaN gives 0 and values beyond the range saturate.
-    static ReadStatus FromFloat(float v, std::int32_t& out, std::string&) {
+    static ReadStatus FromFloat(float v, std::int32_t& out, std::string_view&) {
         if (std::isnan(v)) out = 0;
         else if (v >= 2147483648.0f) out = std::numeric_limits<std::int32_t>::max();
         else if (v <= -2147483648.0f) out = std::numeric_limits<std::int32_t>::min();
@@ -133,11 +135,11 @@ struct BinaryCodec<float> : CodecDefaults<float> {
         w.Float(v);
     }
     static void SetNull(float& v) { v = 0; }
-    static ReadStatus FromFloat(float v, float& out, std::string&) {
+    static ReadStatus FromFloat(float v, float& out, std::string_view&) {
         out = v;
         return ReadStatus::Stored;
     }
-    static ReadStatus FromInt(std::int32_t v, float& out, std::string&) {
+    static ReadStatus FromInt(std::int32_t v, float& out, std::string_view&) {
         out = static_cast<float>(v);
         return ReadStatus::Stored;
     }
@@ -149,7 +151,7 @@ struct BinaryCodec<bool> : CodecDefaults<bool> {
     static void Census(const bool&, BinaryWriter&) {}
     static void Write(const bool& v, BinaryWriter& w) { w.WriteInt(v ? 1 : 0); }
     static void SetNull(bool& v) { v = false; }
-    static ReadStatus FromInt(std::int32_t v, bool& out, std::string&) {
+    static ReadStatus FromInt(std::int32_t v, bool& out, std::string_view&) {
         out = v > 0;
         return ReadStatus::Stored;
     }
@@ -161,7 +163,7 @@ struct NarrowIntCodec : CodecDefaults<T> {
     static void Census(const T&, BinaryWriter&) {}
     static void Write(const T& v, BinaryWriter& w) { w.WriteInt(static_cast<std::int32_t>(v)); }
     static void SetNull(T& v) { v = 0; }
-    static ReadStatus FromInt(std::int32_t v, T& out, std::string& valueType) {
+    static ReadStatus FromInt(std::int32_t v, T& out, std::string_view& valueType) {
         if (v < static_cast<std::int32_t>(std::numeric_limits<T>::min()) ||
             v > static_cast<std::int32_t>(std::numeric_limits<T>::max())) {
             valueType = "Int32";
@@ -198,7 +200,7 @@ struct UnsupportedNumberCodec : CodecDefaults<T> {
     static void Census(const T&, BinaryWriter&) { Detail::ThrowUnsupported(BinaryCodec<T>::Name()); }
     static void Write(const T&, BinaryWriter&) { Detail::ThrowUnsupported(BinaryCodec<T>::Name()); }
     static void SetNull(T& v) { v = 0; }
-    static ReadStatus FromInt(std::int32_t v, T& out, std::string& valueType) {
+    static ReadStatus FromInt(std::int32_t v, T& out, std::string_view& valueType) {
         if (std::is_unsigned_v<T> && v < 0) {
             valueType = "Int32";
             return ReadStatus::Failed;
@@ -206,7 +208,7 @@ struct UnsupportedNumberCodec : CodecDefaults<T> {
         out = static_cast<T>(v);
         return ReadStatus::Stored;
     }
-    static ReadStatus FromFloat(float v, T& out, std::string& valueType) {
+    static ReadStatus FromFloat(float v, T& out, std::string_view& valueType) {
         if constexpr (std::is_floating_point_v<T>) {
             out = v;
             return ReadStatus::Stored;
@@ -241,7 +243,7 @@ struct BinaryCodec<std::string> : CodecDefaults<std::string> {
     static void Census(const std::string& v, BinaryWriter& w) { w.CountText(v); }
     static void Write(const std::string& v, BinaryWriter& w) { w.Text(v); }
     static void SetNull(std::string& v) { v.clear(); }
-    static ReadStatus FromText(std::string_view v, std::string& out, std::string&) {
+    static ReadStatus FromText(std::string_view v, std::string& out, std::string_view&) {
         out.assign(v);
         return ReadStatus::Stored;
     }
@@ -266,12 +268,12 @@ struct BinaryCodec<E, std::enable_if_t<std::is_enum_v<E>>> : CodecDefaults<E> {
         else w.WriteInt(static_cast<std::int32_t>(v));
     }
     static void SetNull(E& v) { v = E{}; }
-    static ReadStatus FromInt(std::int32_t v, E& out, std::string&) {
+    static ReadStatus FromInt(std::int32_t v, E& out, std::string_view&) {
         out = static_cast<E>(v);
         return ReadStatus::Stored;
     }
     // A text that names no member is refused like any other value that does not fit.
-    static ReadStatus FromText(std::string_view text, E& out, std::string& valueType) {
+    static ReadStatus FromText(std::string_view text, E& out, std::string_view& valueType) {
         if (const EnumTable* table = Table()) {
             if (std::optional<std::int64_t> v = table->ValueOf(text)) {
                 out = static_cast<E>(*v);
@@ -306,22 +308,22 @@ struct BinaryCodec<std::optional<T>> : CodecDefaults<std::optional<T>> {
         else if (status == ReadStatus::Null) out.reset();
         return status;
     }
-    static ReadStatus FromInt(std::int32_t v, std::optional<T>& out, std::string& vt) {
+    static ReadStatus FromInt(std::int32_t v, std::optional<T>& out, std::string_view& vt) {
         return Through(out, [&](T& x) { return Inner::FromInt(v, x, vt); });
     }
-    static ReadStatus FromFloat(float v, std::optional<T>& out, std::string& vt) {
+    static ReadStatus FromFloat(float v, std::optional<T>& out, std::string_view& vt) {
         return Through(out, [&](T& x) { return Inner::FromFloat(v, x, vt); });
     }
-    static ReadStatus FromText(std::string_view v, std::optional<T>& out, std::string& vt) {
+    static ReadStatus FromText(std::string_view v, std::optional<T>& out, std::string_view& vt) {
         return Through(out, [&](T& x) { return Inner::FromText(v, x, vt); });
     }
-    static ReadStatus FromRecord(RecordInstance&& v, std::optional<T>& out, std::string& vt) {
+    static ReadStatus FromRecord(RecordInstance&& v, std::optional<T>& out, std::string_view& vt) {
         return Through(out, [&](T& x) { return Inner::FromRecord(std::move(v), x, vt); });
     }
-    static ReadStatus FromSequence(BinaryReader& r, std::size_t n, std::optional<T>& out, std::string& vt) {
+    static ReadStatus FromSequence(BinaryReader& r, std::size_t n, std::optional<T>& out, std::string_view& vt) {
         return Through(out, [&](T& x) { return Inner::FromSequence(r, n, x, vt); });
     }
-    static ReadStatus FromMap(BinaryReader& r, std::size_t n, std::optional<T>& out, std::string& vt) {
+    static ReadStatus FromMap(BinaryReader& r, std::size_t n, std::optional<T>& out, std::string_view& vt) {
         return Through(out, [&](T& x) { return Inner::FromMap(r, n, x, vt); });
     }
 };
@@ -339,17 +341,17 @@ struct BinaryCodec<std::vector<T, A>> : CodecDefaults<std::vector<T, A>> {
         for (const T& e : v) BinaryCodec<T>::Write(e, w);
     }
     static void SetNull(Vector& v) { v.clear(); }
-    static ReadStatus FromSequence(BinaryReader& r, std::size_t count, Vector& out, std::string&) {
+    static ReadStatus FromSequence(BinaryReader& r, std::size_t count, Vector& out, std::string_view&) {
         BinaryReader::Nest nest(r);
         Vector items;
         // The count is checked against the bytes left; growing past a first slice keeps a
         // hostile count from reserving more than the data can fill.
         items.reserve(std::min<std::size_t>(count, 4096));
-        std::string elementType;
+        std::string_view elementType;
         for (std::size_t i = 0; i < count; ++i) {
             items.emplace_back();
             if (ReadValue<T>(r, items.back(), elementType) == ReadStatus::Failed) {
-                r.Report("Invalid cast: " + elementType + " to " + BinaryCodec<T>::Name() + " in array");
+                r.Report(Detail::CastMessage(elementType, BinaryCodec<T>::Name(), " in array"));
             }
         }
         out = std::move(items);
@@ -377,15 +379,15 @@ struct MapCodec : CodecDefaults<M> {
         }
     }
     static void SetNull(M& m) { m.clear(); }
-    static ReadStatus FromMap(BinaryReader& r, std::size_t count, M& out, std::string&) {
+    static ReadStatus FromMap(BinaryReader& r, std::size_t count, M& out, std::string_view&) {
         BinaryReader::Nest nest(r);
         M items;
-        std::string keyType, valueType;
+        std::string_view keyType, valueType;
         for (std::size_t i = 0; i < count; ++i) {
             K key{};
             V value{};
-            keyType.clear();
-            valueType.clear();
+            keyType = {};
+            valueType = {};
             ReadStatus k = ReadValue<K>(r, key, keyType);
             ReadStatus v = ReadValue<V>(r, value, valueType);
             // A key that does not fit, a null key, a value that does not fit or a repeated key
@@ -393,10 +395,11 @@ struct MapCodec : CodecDefaults<M> {
             bool added = k == ReadStatus::Stored && v != ReadStatus::Failed &&
                          items.emplace(std::move(key), std::move(value)).second;
             if (!added) {
-                const std::string& named = k != ReadStatus::Stored ? keyType
-                                           : v == ReadStatus::Failed ? valueType
-                                                                     : BinaryCodec<K>::Name();
-                r.Report("Invalid cast: " + named + " to " + BinaryCodec<K>::Name() + " in dictionary");
+                const std::string keyName = BinaryCodec<K>::Name();
+                std::string_view named = k != ReadStatus::Stored ? keyType
+                                         : v == ReadStatus::Failed ? valueType
+                                                                   : std::string_view(keyName);
+                r.Report(Detail::CastMessage(named, keyName, " in dictionary"));
             }
         }
         out = std::move(items);
@@ -448,10 +451,10 @@ struct BinaryCodec : CodecDefaults<R> {
     static void SetNull(R& v) {
         if constexpr (std::is_copy_assignable_v<R> && std::is_default_constructible_v<R>) v = R{};
     }
-    static ReadStatus FromRecord(RecordInstance&& instance, R& out, std::string& valueType) {
+    static ReadStatus FromRecord(RecordInstance&& instance, R& out, std::string_view& valueType) {
         if constexpr (std::is_copy_assignable_v<R>) {
-            if (instance.type->IsA(typeid(R))) {
-                out = *static_cast<R*>(instance.type->CastTo(instance.object.get(), typeid(R)));
+            if (void* typed = instance.type->CastTo(instance.object.get(), typeid(R))) {
+                out = *static_cast<R*>(typed);
                 return ReadStatus::Stored;
             }
         }
@@ -472,13 +475,13 @@ struct BinaryCodec<std::shared_ptr<R>> : CodecDefaults<std::shared_ptr<R>> {
     }
     static void SetNull(std::shared_ptr<R>& v) { v.reset(); }
     // A record of R or of a type derived from it.
-    static ReadStatus FromRecord(RecordInstance&& instance, std::shared_ptr<R>& out, std::string& valueType) {
-        if (!instance.type->IsA(typeid(R))) {
+    static ReadStatus FromRecord(RecordInstance&& instance, std::shared_ptr<R>& out, std::string_view& valueType) {
+        void* typed = instance.type->CastTo(instance.object.get(), typeid(R));
+        if (!typed) {
             valueType = instance.type->name;
             return ReadStatus::Failed;
         }
-        R* typed = static_cast<R*>(instance.type->CastTo(instance.object.get(), typeid(R)));
-        out = std::shared_ptr<R>(std::move(instance.object), typed);
+        out = std::shared_ptr<R>(std::move(instance.object), static_cast<R*>(typed));
         return ReadStatus::Stored;
     }
 };
@@ -488,7 +491,7 @@ struct BinaryCodec<std::shared_ptr<R>> : CodecDefaults<std::shared_ptr<R>> {
 // Reads one value into out. Stored: out holds it. Null: out was set to its null value. Failed: the
 // value does not fit (valueType names it) and out is unchanged.
 template <class T>
-ReadStatus ReadValue(BinaryReader& reader, T& out, std::string& valueType) {
+ReadStatus ReadValue(BinaryReader& reader, T& out, std::string_view& valueType) {
     using C = BinaryCodec<T>;
     std::uint8_t code = reader.Byte();
     if (code < reader.RowCount()) {
@@ -502,7 +505,13 @@ ReadStatus ReadValue(BinaryReader& reader, T& out, std::string& valueType) {
     switch (static_cast<BinaryValueKind>(code)) {
     case BinaryValueKind::Int: return C::FromInt(reader.Int32(), out, valueType);
     case BinaryValueKind::Float: return C::FromFloat(reader.Float(), out, valueType);
-    case BinaryValueKind::Text: return C::FromText(reader.StringView(), out, valueType);
+    case BinaryValueKind::Text:
+        if constexpr (std::is_same_v<T, std::string>) {
+            reader.TextInto(out);
+            return ReadStatus::Stored;
+        } else {
+            return C::FromText(reader.StringView(), out, valueType);
+        }
     case BinaryValueKind::TextRef: return C::FromText(reader.PoolEntry(), out, valueType);
     case BinaryValueKind::Sequence: {
         std::size_t count = reader.Count(1);

@@ -20,8 +20,34 @@ constexpr const char* NotAListSuffix = " is not an array nor list";
 constexpr const char* NotAMapMessage = "Dictionary deserialisation failed: ";
 constexpr const char* NotAMapSuffix = " is not a dictionary";
 constexpr const char* TypeNotFoundMessage = "type not found: ";
+constexpr const char* InvalidCastMessage = "Invalid cast: ";
 
 int TextRefWidth(std::size_t poolSize) { return poolSize < 256 ? 1 : poolSize < 65536 ? 2 : 4; }
+
+// Well-formed UTF-8: runs of ASCII are checked a word at a time, the rest from the first byte
+// that is not ASCII (always the start of a sequence) by the full check.
+bool IsWellFormedText(const std::uint8_t* data, std::size_t size) {
+    constexpr std::uint64_t High = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; size - i >= 32; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, data + i, 32);
+        if ((w[0] | w[1] | w[2] | w[3]) & High) break;
+    }
+    for (; size - i >= 8; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        if (w & High) break;
+    }
+    if (size - i < 8 && size >= 8) {
+        // The last eight bytes, overlapping some already checked.
+        std::uint64_t w;
+        std::memcpy(&w, data + size - 8, 8);
+        if (!(w & High)) return true;
+    }
+    while (i < size && data[i] < 0x80) ++i;
+    return i == size || TextEncoding::IsValidUtf8(data + i, size - i);
+}
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -42,6 +68,12 @@ void ReportNotAList(BinaryReader& reader, const std::string& targetName, std::si
     reader.Report(NotAListMessage + targetName + NotAListSuffix);
     BinaryReader::Nest nest(reader);
     for (std::size_t i = 0; i < count; ++i) reader.SkipValue();
+}
+
+std::string CastMessage(std::string_view from, std::string_view to, std::string_view where) {
+    std::string message(InvalidCastMessage);
+    message.append(from).append(" to ").append(to).append(where);
+    return message;
 }
 
 void ReportNotAMap(BinaryReader& reader, const std::string& targetName, std::size_t count) {
@@ -178,31 +210,21 @@ void BinaryWriter::Count(std::size_t n) {
 
 BinaryReader::BinaryReader(std::span<const std::uint8_t> b, const BinaryReadOptions& o) : options(o), body(b) {}
 
-void BinaryReader::Need(std::size_t n) const {
-    if (n > body.size() - pos) throw BinaryFormatError("data ends before the value it announces");
-}
-
-std::uint8_t BinaryReader::Byte() {
-    Need(1);
-    return body[pos++];
-}
-
-std::int32_t BinaryReader::Int32() {
-    Need(4);
-    std::uint32_t u = std::uint32_t(body[pos]) | (std::uint32_t(body[pos + 1]) << 8) |
-                      (std::uint32_t(body[pos + 2]) << 16) | (std::uint32_t(body[pos + 3]) << 24);
-    pos += 4;
-    return static_cast<std::int32_t>(u);
-}
-
-float BinaryReader::Float() {
-    auto u = static_cast<std::uint32_t>(Int32());
-    float v;
-    std::memcpy(&v, &u, 4);
-    return v;
-}
+void BinaryReader::ThrowTruncated() { throw BinaryFormatError("data ends before the value it announces"); }
 
 std::uint32_t BinaryReader::VarLength() {
+    // One and two bytes (texts shorter than 16 KB) without the general loop.
+    if (body.size() - pos >= 2) {
+        std::uint8_t b0 = body[pos], b1 = body[pos + 1];
+        if (b0 < 0x80) {
+            pos += 1;
+            return b0;
+        }
+        if (b1 < 0x80) {
+            pos += 2;
+            return std::uint32_t(b0 & 0x7F) | (std::uint32_t(b1) << 7);
+        }
+    }
     std::uint32_t result = 0;
     for (int i = 0; i < 5; ++i) {
         std::uint8_t b = Byte();
@@ -218,9 +240,24 @@ std::string_view BinaryReader::StringView() {
     Need(length);
     const std::uint8_t* start = body.data() + pos;
     pos += length;
-    if (TextEncoding::IsValidUtf8(start, length)) return {reinterpret_cast<const char*>(start), length};
+    if (IsWellFormedText(start, length)) return {reinterpret_cast<const char*>(start), length};
     repaired.push_back(std::make_unique<std::string>(TextEncoding::DecodeUtf8(start, length)));
     return *repaired.back();
+}
+
+void BinaryReader::TextInto(std::string& out) {
+    std::uint32_t length = VarLength();
+    Need(length);
+    const std::uint8_t* start = body.data() + pos;
+    pos += length;
+    if (!IsWellFormedText(start, length)) {
+        out = TextEncoding::DecodeUtf8(start, length);
+        return;
+    }
+    const char* chars = reinterpret_cast<const char*>(start);
+    // A fresh string is built in one step where assigning would grow the old one.
+    if (length > out.capacity()) out = std::string(chars, length);
+    else out.assign(chars, length);
 }
 
 std::string_view BinaryReader::PoolEntry() {
@@ -287,19 +324,25 @@ RecordInstance BinaryReader::ReadRecord(std::uint8_t code) {
         for (std::size_t i = 0; i < row.memberNames.size(); ++i) SkipValue();
         return {};
     }
-    const std::vector<const EffectiveMember*>* mapping = nullptr;
-    for (const auto& [type, members] : row.mappings) {
-        if (type == instance.type) mapping = members.get();
-    }
-    if (!mapping) {
-        auto members = std::make_unique<std::vector<const EffectiveMember*>>();
-        for (const std::string& name : row.memberNames) members->push_back(instance.type->FindMember(name));
-        mapping = members.get();
-        row.mappings.emplace_back(instance.type, std::move(members));
+    const std::vector<const EffectiveMember*>* mapping = row.lastMapping;
+    if (row.lastType != instance.type) {
+        mapping = nullptr;
+        for (const auto& [type, members] : row.mappings) {
+            if (type == instance.type) mapping = members.get();
+        }
+        if (!mapping) {
+            auto members = std::make_unique<std::vector<const EffectiveMember*>>();
+            members->reserve(row.memberNames.size());
+            for (const std::string& name : row.memberNames) members->push_back(instance.type->FindMember(name));
+            mapping = members.get();
+            row.mappings.emplace_back(instance.type, std::move(members));
+        }
+        row.lastType = instance.type;
+        row.lastMapping = mapping;
     }
     void* object = instance.object.get();
     for (const EffectiveMember* member : *mapping) {
-        if (member) member->member->Read(member->Adjust(object), *this);
+        if (member) member->member->Read(member->toOwner.empty() ? object : member->Adjust(object), *this);
         else SkipValue();
     }
     return instance;

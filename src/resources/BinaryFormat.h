@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -137,10 +138,26 @@ public:
 
     const BinaryReadOptions& options;
 
-    std::uint8_t Byte();
-    std::int32_t Int32();
-    float Float();
+    std::uint8_t Byte() {
+        Need(1);
+        return body[pos++];
+    }
+    std::int32_t Int32() {
+        Need(4);
+        const std::uint8_t* p = body.data() + pos;
+        pos += 4;
+        return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
+                                         (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24));
+    }
+    float Float() {
+        auto u = static_cast<std::uint32_t>(Int32());
+        float v;
+        std::memcpy(&v, &u, 4);
+        return v;
+    }
     std::string_view StringView();
+    // Reads a text (its kind byte already read) straight into out.
+    void TextInto(std::string& out);
     std::string_view PoolEntry();  // reads a TextRef index and gives the entry
     // Reads a signed count; negative gives 0; more items than bytes left is malformed.
     std::size_t Count(std::size_t bytesPerItem);
@@ -179,13 +196,19 @@ public:
         std::vector<std::string> memberNames;
         bool resolved = false;
         const RecordType* type = nullptr;
-        // Member of each stored name, per record type the row was read into.
+        // Member of each stored name, per record type the row was read into; the last one used
+        // first, as a row is nearly always read into one type.
         std::vector<std::pair<const RecordType*, std::unique_ptr<std::vector<const EffectiveMember*>>>> mappings;
+        const RecordType* lastType = nullptr;
+        const std::vector<const EffectiveMember*>* lastMapping = nullptr;
     };
     const std::vector<Row>& Rows() const { return rows; }
 
 private:
-    void Need(std::size_t n) const;
+    void Need(std::size_t n) const {
+        if (n > body.size() - pos) [[unlikely]] ThrowTruncated();
+    }
+    [[noreturn]] static void ThrowTruncated();
     std::uint32_t VarLength();
 
     std::span<const std::uint8_t> body;

@@ -113,10 +113,10 @@ BinarySerializer::Result<T> BinarySerializer::Deserialize(std::span<const std::u
         BinaryReader reader(body->bytes, options);
         if (!ReadHead(reader)) return {};
         Target value{};
-        std::string valueType;
+        std::string_view valueType;
         ReadStatus status = ReadValue<Target>(reader, value, valueType);
         if (status == ReadStatus::Failed) {
-            LogError(options, "Invalid cast: " + valueType + " to " + BinaryCodec<Target>::Name());
+            LogError(options, Detail::CastMessage(valueType, BinaryCodec<Target>::Name()));
             return {};
         }
         if (status == ReadStatus::Null) return {};

@@ -42,9 +42,9 @@ public:
         BinaryCodec<F>::Write(static_cast<const Owner*>(object)->*field, writer);
     }
     void Read(void* object, BinaryReader& reader) const override {
-        std::string valueType;
+        std::string_view valueType;
         if (ReadValue<F>(reader, static_cast<Owner*>(object)->*field, valueType) == ReadStatus::Failed) {
-            reader.Report("Invalid cast: " + valueType + " to " + BinaryCodec<F>::Name() + " in " + name);
+            reader.Report(Detail::CastMessage(valueType, BinaryCodec<F>::Name(), " in " + name));
         }
     }
 
@@ -68,9 +68,9 @@ public:
     }
     void Read(void* object, BinaryReader& reader) const override {
         F value{};
-        std::string valueType;
+        std::string_view valueType;
         if (ReadValue<F>(reader, value, valueType) == ReadStatus::Failed) {
-            reader.Report("Invalid cast: " + valueType + " to " + BinaryCodec<F>::Name() + " in " + name);
+            reader.Report(Detail::CastMessage(valueType, BinaryCodec<F>::Name(), " in " + name));
             return;
         }
         set(*static_cast<Owner*>(object), std::move(value));

@@ -54,7 +54,7 @@ bool MemberNameLess(std::string_view a, std::string_view b) {
 
 RecordType::RecordType(std::type_index t, std::string full) : type(t), fullName(std::move(full)), name(ShortName(fullName)) {}
 
-void RecordType::Resolve() const {
+void RecordType::ResolveOnce() const {
     std::call_once(resolved, [this] {
         // Walk up the base chain, collecting the pointer adjustments from this type to each base.
         std::vector<std::pair<const RecordType*, std::vector<void* (*)(void*)>>> chain;
@@ -91,6 +91,7 @@ void RecordType::Resolve() const {
         std::stable_sort(properties.begin(), properties.end(), byName);
         rowMembers = std::move(fields);
         rowMembers.insert(rowMembers.end(), properties.begin(), properties.end());
+        ready.store(true, std::memory_order_release);
     });
 }
 
@@ -116,21 +117,25 @@ const EffectiveMember* RecordType::FindMember(std::string_view memberName) const
     return nullptr;
 }
 
-bool RecordType::IsA(std::type_index target) const {
-    Resolve();
-    for (const auto& a : ancestry) {
-        if (a.first == target) return true;
-    }
-    return false;
-}
+bool RecordType::IsA(std::type_index target) const { return FindAncestor(target) != nullptr; }
 
 void* RecordType::CastTo(void* object, std::type_index target) const {
+    if (const auto* steps = FindAncestor(target)) {
+        for (auto step : *steps) object = step(object);
+        return object;
+    }
+    return nullptr;
+}
+
+const std::vector<void* (*)(void*)>* RecordType::FindAncestor(std::type_index target) const {
     Resolve();
+    // The same type_info object is the common case; equal types behind other objects (another
+    // shared object's copy) still compare equal by name.
     for (const auto& a : ancestry) {
-        if (a.first == target) {
-            for (auto step : a.second) object = step(object);
-            return object;
-        }
+        if (a.first.name() == target.name()) return &a.second;
+    }
+    for (const auto& a : ancestry) {
+        if (a.first == target) return &a.second;
     }
     return nullptr;
 }

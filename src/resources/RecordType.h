@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,7 +57,7 @@ public:
     // The class name alone ("CommandState"), used in messages.
     const std::string name;
 
-    std::function<std::shared_ptr<void>()> make;  // empty when there is no default constructor
+    std::shared_ptr<void> (*make)() = nullptr;  // null when there is no default constructor
     std::optional<std::type_index> base;
     void* (*toBase)(void*) = nullptr;
     std::vector<std::unique_ptr<RecordMember>> ownMembers;  // in declaration order
@@ -69,15 +70,21 @@ public:
     const std::vector<EffectiveMember>& WalkMembers() const;
     const EffectiveMember* FindMember(std::string_view memberName) const;
 
-    // True when this type is `target` or derives from it; CastTo gives the pointer to that base.
+    // True when this type is `target` or derives from it; CastTo gives the pointer to that base
+    // (null when it is not one).
     bool IsA(std::type_index target) const;
     void* CastTo(void* object, std::type_index target) const;
 
     RecordInstance Make() const;
 
 private:
-    void Resolve() const;
+    void Resolve() const {
+        if (!ready.load(std::memory_order_acquire)) ResolveOnce();
+    }
+    void ResolveOnce() const;
+    const std::vector<void* (*)(void*)>* FindAncestor(std::type_index target) const;
     mutable std::once_flag resolved;
+    mutable std::atomic<bool> ready{false};
     mutable std::vector<EffectiveMember> rowMembers, walkMembers;
     mutable std::vector<std::pair<std::type_index, std::vector<void* (*)(void*)>>> ancestry;
 };

@@ -7,6 +7,7 @@
 #include "BinaryImage.h"
 #include "BinaryRecords.h"
 #include "resources/BinarySerializer.h"
+#include "resources/TextEncoding.h"
 
 namespace Quillora::Player::BinaryTest {
 
@@ -76,6 +77,36 @@ TEST(BinaryMapping, StoredValuesAreConvertedIntoMembers) {
                                  "Dictionary deserialisation failed:  is not a dictionary",
                                  "type not found: Quillora.Testing.OldLeaf",
                              }));
+}
+
+// Inline texts of many lengths (one- to three-byte length prefixes) with a multi-byte character, a
+// broken sequence or a stray continuation byte at every position near the word boundaries the
+// reader checks in: each reads back as itself when well-formed and repaired as DecodeUtf8 repairs it.
+TEST(BinaryMapping, InlineTextsAreReadAsWellFormedUtf8) {
+    const std::vector<std::string> inserts{"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3", "\xE2\x82",
+                                           "\x80", "\xED\xA0\x80", "\xFF"};
+    for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 31u, 32u, 33u, 40u, 127u, 128u, 300u, 16384u}) {
+        for (const std::string& insert : inserts) {
+            for (std::size_t at : {std::size_t(0), length / 2, length > 0 ? length - 1 : 0, length}) {
+                std::string text(length, 'a');
+                for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
+                text.insert(std::min(at, text.size()), insert);
+                const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+                const std::string expected = TextEncoding::DecodeUtf8(bytes, text.size());
+
+                BinaryImage image;
+                image.Row("Quillora.Testing.Leaf", {"name"}).Record(0).Text(text);
+                auto leaf = BinarySerializer::Deserialize<Leaf>(image.Image());
+                ASSERT_TRUE(leaf);
+                EXPECT_EQ(leaf->name, expected) << length << " " << at;
+                BinaryImage root;
+                root.Sequence(1).Text(text);
+                auto list = BinarySerializer::Deserialize<std::vector<std::string>>(root.Image());
+                ASSERT_TRUE(list);
+                EXPECT_EQ(*list, std::vector<std::string>{expected}) << length << " " << at;
+            }
+        }
+    }
 }
 
 TEST(BinaryMapping, NumberConversionTable) {
