@@ -223,6 +223,8 @@ TEST_F(EngineFixture, ExpandVariablesTable) {
         {"Hi <variable empty/>!", "Hi !"},
         {"A <variable x/> B <variable y", "A <variable x/> B <variable y"},
         {"<variable player/><variable player/>", "AnnAnn"},
+        // Removing a tag can complete an earlier one that ends where the removed tag began.
+        {"<variabl<variable missing/>e player/>", "Ann"},
         {"", ""},
         {"no tags", "no tags"},
     };

@@ -296,9 +296,8 @@ std::string Engine::ExpandVariables(const std::string& input) {
         std::string value;
         if (auto it = vars.find(name); it != vars.end()) value = it->second;
         text.replace(p, e + end.size() - p, value);
-        if (p == 0) break;
-        // The next tag must end at or before p.
-        p = p >= start.size() ? text.rfind(start, p - start.size()) : std::string::npos;
+        // The next tag must end at or before p: its last character may be the one now at p.
+        p = p + 1 >= start.size() ? text.rfind(start, p + 1 - start.size()) : std::string::npos;
     }
     return text;
 }
