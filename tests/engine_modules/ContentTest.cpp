@@ -365,3 +365,38 @@ TEST_F(ContentModule, AutoModeComesBackAfterAChoiceOrPopupUnlessItStopsThere) {
         EXPECT_EQ(content->IsAutoMode(), c.autoAfter) << c.autoStopsAtChoice;
     }
 }
+
+TEST_F(ContentModule, AResumeReplaysNoModalEndOrGameItPassed) {
+    auto ask = Make<UI::PopupYesNo>("ask", 0.3f, [](auto& p) {
+        p.title = "Sure?";
+        p.nextYesID = "Y";
+        p.nextNoID = "N";
+    });
+    auto game = Make<Commands::QTE::Count>("q", 0.6f, [](auto& c) {
+        c.count = 1;
+        c.time = 0.3f;
+        c.nextID = "Win";
+        c.failID = "Lose";
+    });
+    Engine::SetChapter(Story("c")
+                           .Block("A")
+                           .Add(PopupCmd("p", 0.2f, "x"))
+                           .Add(ask)
+                           .Add<UI::ChapterEnd>("ce", 0.4f)
+                           .Add(game)
+                           .Text("t", 1.0f, "", "resumed")
+                           .Marker("end", 3)
+                           .Block("Y").Marker("y", 0)
+                           .Block("N").Marker("n", 0)
+                           .Block("Win").Marker("win", 0)
+                           .Block("Lose").Marker("lose", 0));
+    Engine::Load("t");
+    loop.Step(20);
+    EXPECT_TRUE(view->Only("modal").empty());
+    EXPECT_TRUE(view->Only("yesno").empty());
+    EXPECT_EQ(content->OpenModals(), 0);
+    EXPECT_TRUE(listener->calls.empty());
+    EXPECT_EQ(qte->Game(), nullptr);
+    EXPECT_TRUE(InBlockWith("t"));
+    EXPECT_EQ(view->text, "resumed");
+}

@@ -114,7 +114,8 @@ bool Content::Apply(Timeline& timeline, const CommandPtr& command, AssetSource&)
         timeline.AddEvent(popup->id, popup->startTime, [self, popup, marker](float) {
             auto m = self.lock();
             TextBoxView* view = GetView();
-            if (!m || !view) return;
+            // A replay up to a later command has passed the modal: it does not open again.
+            if (!m || !view || Engine::IsReplaying()) return;
             m->openModals += 1;
             view->ShowModal(popup->title, popup->text, [self, marker] {
                 auto c = self.lock();
@@ -136,7 +137,7 @@ bool Content::Apply(Timeline& timeline, const CommandPtr& command, AssetSource&)
         timeline.AddEvent(yesNo->id, yesNo->startTime, [self, yesNo](float) {
             auto m = self.lock();
             TextBoxView* view = GetView();
-            if (!m || !view) return;
+            if (!m || !view || Engine::IsReplaying()) return;
             m->openModals += 1;
             auto answer = [self](const std::string& next) {
                 auto c = self.lock();
@@ -152,6 +153,7 @@ bool Content::Apply(Timeline& timeline, const CommandPtr& command, AssetSource&)
     }
     if (auto end = std::dynamic_pointer_cast<ChapterEnd>(command)) {
         timeline.AddEvent(end->id, end->startTime, [self, end](float) {
+            if (Engine::IsReplaying()) return; // reported when it was first reached
             if (auto m = self.lock()) m->SetAutoMode(false);
             if (auto* l = GetListener()) l->OnChapterEnd(end->id);
         });
@@ -160,6 +162,7 @@ bool Content::Apply(Timeline& timeline, const CommandPtr& command, AssetSource&)
     }
     if (auto jump = std::dynamic_pointer_cast<JumpToChapter>(command)) {
         timeline.AddEvent(jump->id, jump->startTime, [self, jump](float) {
+            if (Engine::IsReplaying()) return;
             if (auto m = self.lock()) m->SetAutoMode(false);
             if (auto* l = GetListener()) l->OnJumpToChapter(jump->id, jump->chapterId);
         });
@@ -168,6 +171,7 @@ bool Content::Apply(Timeline& timeline, const CommandPtr& command, AssetSource&)
     }
     if (auto end = std::dynamic_pointer_cast<EpisodeEnd>(command)) {
         timeline.AddEvent(end->id, end->startTime, [self, end](float) {
+            if (Engine::IsReplaying()) return;
             if (auto m = self.lock()) m->SetAutoMode(false);
             if (auto* l = GetListener()) l->OnEpisodeEnd(end->id);
         });

@@ -59,6 +59,8 @@ bool QTE::Apply(Timeline& timeline, const CommandPtr& command, AssetSource&) {
 }
 
 void QTE::StartGame(std::unique_ptr<QTEGame> newGame, const std::string& success, const std::string& fail) {
+    // A replay up to a later command has passed the game: playing it again would jump away.
+    if (Engine::IsReplaying()) return;
     game = std::move(newGame);
     successId = Target(success);
     failId = Target(fail);
