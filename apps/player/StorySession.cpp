@@ -85,12 +85,29 @@ void StorySession::Tap() {
     Host::Input::QueuePointer(false, {Host::Screen::Width() * 0.5f, Host::Screen::Height() * 0.5f});
 }
 
+bool StorySession::FollowQuickTimeGame() {
+    auto* qte = GetGameObject()->GetComponent<Player::QTE>();
+    auto* game = qte ? dynamic_cast<Player::CountGame*>(qte->Game()) : nullptr;
+    if (game && !inGame) {
+        std::printf("    [ Tap %d times within %.0f seconds! ]\n", game->count, static_cast<double>(game->timeLeft));
+        std::fflush(stdout);
+    }
+    if (!game && inGame) {
+        std::printf("    [ %s ]\n", gameWon ? "Made it!" : "Too slow...");
+        std::fflush(stdout);
+    }
+    inGame = game != nullptr;
+    if (game) gameWon = game->IsSuccess();
+    return inGame;
+}
+
 void StorySession::Update() {
     if (!view || finished) return;
     view->Update(Host::Time::DeltaTime());
+    bool playingGame = FollowQuickTimeGame();
     if (!options.autoplay) return;
     idle += Host::Time::DeltaTime();
-    if (idle < options.autoDelay) return;
+    if (idle < (playingGame ? options.autoDelay / 3 : options.autoDelay)) return;
     idle = 0;
     // Choices and modals: take the first option, as a reader who always goes straight ahead.
     if (!view->Modal().empty() || !view->Questions().empty()) {

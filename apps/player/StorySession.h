@@ -50,6 +50,8 @@ private:
     void PlayChapter(std::size_t index);
     void Fail(const std::string& message);
     void Tap();
+    // Announces a quick-time game when it starts and its outcome when it ends; true while one runs.
+    bool FollowQuickTimeGame();
 
     Options options;
     std::shared_ptr<ConsoleTextBoxView> view;
@@ -57,6 +59,8 @@ private:
     std::shared_ptr<Player::Drama::DramaData::Episode> episode;
     std::size_t chapterIndex = 0;
     float idle = 0;
+    bool inGame = false;
+    bool gameWon = false;
     bool finished = false;
     bool failed = false;
 };

@@ -51,6 +51,8 @@ TEST_F(SampleStory, AutoplayReachesTheEndOfTheEpisodeThroughBothChapters) {
     EXPECT_NE(out.find("Sam is still standing"), std::string::npos) << "player name put in, markup removed";
     EXPECT_NE(out.find("> Open it here on the pier."), std::string::npos) << "the first choice is taken";
     EXPECT_NE(out.find("The keeper's light is burning again."), std::string::npos) << "chapter 2 was played";
+    EXPECT_NE(out.find("[ Tap 5 times within 4 seconds! ]"), std::string::npos);
+    EXPECT_NE(out.find("[ Made it! ]"), std::string::npos) << "autoplay taps quickly during the game";
     EXPECT_NE(out.find("The End"), std::string::npos);
 }
 
