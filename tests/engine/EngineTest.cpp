@@ -446,6 +446,24 @@ TEST_F(EngineFixture, ReplayRunsNoStatementsOrJumpsASecondTime) {
     EXPECT_EQ(log.Take(), (Log{"exec:count++", "jump:B", "exec:count++", "jump:checkpoint"}));
 }
 
+TEST_F(EngineFixture, AJumpPastABranchAtTheSameTimeSkipsThatBranch) {
+    // Untimed stories put every command at 0: the branch the condition passes over shares the
+    // target's time, yet it lies before the target and must neither count nor jump.
+    AddFlow();
+    Engine::SetChapter(Story("c")
+                           .Block("A")
+                           .Condition("pick", 0.0f, "flag == 1", "yes", "no")
+                           .Expression("yes", 0.0f, "yesCount++")
+                           .Jump("leaveYes", 0.0f, "end")
+                           .Expression("no", 0.0f, "noCount++")
+                           .Marker("end", 0.0f));
+    Engine::Load("A");
+    loop.Step(3);
+    EXPECT_EQ(log.Take(), (Log{"cond:false", "exec:noCount++"}));
+    EXPECT_EQ(Engine::Variables().count("yesCount"), 0u);
+    EXPECT_EQ(Engine::Variables()["noCount"], "1");
+}
+
 TEST(EngineWithoutInstance, StaticOperationsAreSafe) {
     Host::TestLoop loop;
     ASSERT_EQ(Engine::Instance(), nullptr);

@@ -312,8 +312,9 @@ void Timeline::JumpImpl(const std::string& commandID, bool isPlaying) {
             std::size_t count = (k == targetSegment && !isPlaying) ? std::min(targetIndex + 1, events.size()) : events.size();
             std::int32_t from = Saturate(static_cast<std::int64_t>(walk.segment->start) - 1);
             for (std::size_t i = 0; i < count && i < events.size() && generation == gen; ++i) {
-                // Entries before the target rebuild state; those at its time are where play resumes.
-                replaying = events[i]->time < targetTime;
+                // Entries before the target in the replay order rebuild state, also those that
+                // share its time; the target and what follows it at its time are where play resumes.
+                replaying = k < targetSegment || i < targetIndex;
                 events[i]->Fire(from, targetTime);
             }
             if (generation != gen) return;

@@ -116,8 +116,8 @@ public:
     bool HasEvent(std::string_view id) const;
     std::int32_t ClampToSpan(std::int32_t ms) const;
 
-    // True while a jump fires entries that lie before its target: the replay that rebuilds the
-    // state up to a command. One-shot effects (statements, jumps) check it so they do not run twice.
+    // True while a jump fires entries that lie before its target (earlier segments, or earlier in
+    // the target's segment, whatever their time): the replay that rebuilds the state up to a command. One-shot effects (statements, jumps) check it so they do not run twice.
     bool IsReplaying() const { return replaying; }
 
     // Increases with every Reset; a walk that sees it change stops.
