@@ -225,14 +225,16 @@ private:
 
     // Unary minus chains are counted, not recursed, so a long run of signs cannot exhaust the stack.
     std::optional<Value> Unary() {
-        bool negate = false;
+        bool negated = false, negate = false;
         while (tok == Tok::Minus) {
+            negated = true;
             negate = !negate;
             Next();
         }
         auto v = Primary();
         if (!v) return std::nullopt;
-        if (negate) return Value::Number(-v->AsNumber());
+        // Any minus makes a number of a truth value, also an even run of them.
+        if (negated) return Value::Number(negate ? -v->AsNumber() : v->AsNumber());
         return v;
     }
 
