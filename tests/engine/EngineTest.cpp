@@ -464,6 +464,22 @@ TEST_F(EngineFixture, AJumpPastABranchAtTheSameTimeSkipsThatBranch) {
     EXPECT_EQ(Engine::Variables()["noCount"], "1");
 }
 
+TEST_F(EngineFixture, ACompletionCallbackThatThrowsIsCalledOnceAndLogged) {
+    AddRecorder("rec");
+    Engine::SetChapter(Story("c").Block("A").Marker("a", 0.0f));
+    int calls = 0;
+    Host::LogCapture capture;
+    EXPECT_NO_THROW(Engine::Load("A", [&] {
+        ++calls;
+        throw std::runtime_error("caller");
+    }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(capture.Contains(Host::LogLevel::Error, "caller"));
+    EXPECT_FALSE(Engine::IsBusy());
+    EXPECT_TRUE(Engine::IsRunning());
+    EXPECT_FALSE(Engine::CurrentTimeline()->firstTick); // the last zero tick still ran
+}
+
 TEST(EngineWithoutInstance, StaticOperationsAreSafe) {
     Host::TestLoop loop;
     ASSERT_EQ(Engine::Instance(), nullptr);

@@ -564,6 +564,8 @@ void Engine::AssignChoiceKeys(Chapter& ch) {
 void Engine::PrepareCommands(const CommandList& commands, const std::string& nextStateId,
                              std::shared_ptr<PrepareRequest> request) {
     pending = request;
+    // Set once the completion has started, so a failure caught below never reports a second time.
+    auto completed = std::make_shared<bool>(false);
     try {
         auto list = std::make_shared<CommandList>(CommandPreprocessor::Preprocess(commands, nextStateId));
         request->resources = std::make_shared<AssetCache>();
@@ -596,7 +598,8 @@ void Engine::PrepareCommands(const CommandList& commands, const std::string& nex
 
         auto token = alive.Token();
         auto cache = request->resources;
-        cache->Load([this, token, request, t, list, moduleList, prev] {
+        cache->Load([this, token, request, t, list, moduleList, prev, completed] {
+            *completed = true;
             if (!token.IsAlive()) {
                 // The engine is gone: nothing to install into; release and report.
                 request->resources->UnloadAll();
@@ -610,7 +613,7 @@ void Engine::PrepareCommands(const CommandList& commands, const std::string& nex
         // A preparation that fails must not leave the engine busy for good.
         if (pending == request) pending = nullptr;
         Host::Log::Error("Engine: preparing commands failed: " + Describe(std::current_exception()));
-        if (request->onDone) request->onDone();
+        if (!*completed && request->onDone) request->onDone();
     }
 }
 
@@ -661,7 +664,14 @@ void Engine::CompletePreparation(const std::shared_ptr<PrepareRequest>& request,
     if (prev && prev != resources) prev->UnloadAll();
     if (request->tickBeforeCallback && t == timeline) t->Tick(0);
     if (!token.IsAlive()) return;
-    if (request->onDone) request->onDone();
+    if (request->onDone) {
+        // The requester's failure must not cut the preparation's last step short.
+        try {
+            request->onDone();
+        } catch (...) {
+            Host::Log::Error("Engine: a preparation's completion callback failed: " + Describe(std::current_exception()));
+        }
+    }
     if (!token.IsAlive()) return;
     if (!request->tickBeforeCallback && t == timeline) t->Tick(0);
 }
