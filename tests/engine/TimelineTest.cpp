@@ -123,6 +123,14 @@ TEST(Timeline, AddEventBeforeSegmentStartIsIgnoredButLerpIsKept) {
     EXPECT_FALSE(t->HasEvent("early"));
     EXPECT_TRUE(t->HasEvent("earlyLerp"));
     EXPECT_EQ(t->segments[1]->end, 1498);
+
+    // A segment left empty ends at 0, so the one after it accepts any time from 0 on.
+    t->AddSegment();
+    EXPECT_EQ(t->segments[2]->end, 0);
+    t->AddSegment();
+    EXPECT_EQ(t->segments[3]->start, 0);
+    t->AddEvent("late", 0.2f, nullptr);
+    EXPECT_TRUE(t->HasEvent("late"));
 }
 
 TEST(Timeline, TickStopsAtSegmentEndAndLoopsInsideASpan) {

@@ -98,8 +98,9 @@ void Timeline::Reset() {
 
 void Timeline::AddSegment() {
     auto segment = std::make_shared<TimelineSegment>();
+    // The end stays 0 until something is added, so a segment that stays empty lets the next one
+    // start at 0 again, as stored stories were timed.
     segment->start = segments.back()->end;
-    segment->end = segment->start;
     segments.push_back(std::move(segment));
 }
 
