@@ -209,13 +209,18 @@ TEST_F(ContentModule, AChoicePickedWhilePausedJumpsOncePlayResumes) {
     Engine::SetPaused(false);
     EXPECT_TRUE(RunUntilIn("b", 3));
 
-    // Picked while the engine was already paused: kept as well.
+    // Picked while the engine was already paused: kept as well, and the other question is not
+    // taken on top of it.
     listener->onChoice = nullptr;
-    Play(Story("c").Block("A").Choice("go", 0, "Go", "B").Block("B").Marker("b", 0));
+    Take(listener->calls);
+    Play(Story("c").Block("A").Choice("go", 0, "Go", "B").Choice("stay", 0, "Stay", "C").Block("B").Marker("b", 0).Block("C").Marker("c", 0));
     loop.Step(3);
+    ASSERT_EQ(view->questions.size(), 2u);
     Engine::SetPaused(true);
     view->questions[0].onSelected();
+    view->questions[1].onSelected();
     loop.Step(2);
+    EXPECT_EQ(Take(listener->calls), (Calls{"choice:go>B#" + view->questions[0].purchaseId}));
     EXPECT_FALSE(InBlockWith("b"));
     Engine::SetPaused(false);
     EXPECT_TRUE(RunUntilIn("b", 3));

@@ -349,8 +349,9 @@ bool Content::Proceed() {
 }
 
 void Content::OnChoiceSelected(const std::string& choiceId, const std::string& nextId, const std::string& purchaseId) {
-    // A choice picked while the engine is paused is kept: its jump waits until play resumes.
-    if (Engine::IsBusy() || nextId.empty()) return;
+    // A choice picked while the engine is paused is kept: its jump waits until play resumes, and
+    // no other question can be taken meanwhile.
+    if (Engine::IsBusy() || nextId.empty() || deferredJumpId) return;
     if (auto* l = GetListener(); l && !l->OnChoice(choiceId, nextId, purchaseId)) return; // vetoed
     if (Engine::IsRunning())
         Engine::Jump(nextId, true, nullptr);
