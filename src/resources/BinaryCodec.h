@@ -416,15 +416,15 @@ struct BinaryCodec<std::unordered_map<K, V, H, E, A>> : MapCodec<std::unordered_
 namespace Detail {
 // The registered type and address of a record object, by its most derived type.
 template <class R>
-std::pair<const RecordType*, const void*> Dynamic(const R& record) {
+std::pair<const RecordType*, const void*> Dynamic(const R& record, BinaryWriter& w) {
     const RecordType* type;
     const void* object;
     if constexpr (std::is_polymorphic_v<R>) {
-        type = RecordRegistry::Find(typeid(record));
+        type = w.TypeOf(typeid(record));
         object = dynamic_cast<const void*>(&record);
         if (!type) ThrowUnsupported(DemangledName(typeid(record)));
     } else {
-        type = RecordRegistry::Find(typeid(R));
+        type = w.TypeOf(typeid(R));
         object = &record;
         if (!type) ThrowUnsupported(DemangledName(typeid(R)));
     }
@@ -441,11 +441,11 @@ struct BinaryCodec : CodecDefaults<R> {
         return type ? type->name : DemangledName(typeid(R));
     }
     static void Census(const R& v, BinaryWriter& w) {
-        auto [type, object] = Detail::Dynamic(v);
+        auto [type, object] = Detail::Dynamic(v, w);
         w.CensusRecord(*type, object);
     }
     static void Write(const R& v, BinaryWriter& w) {
-        auto [type, object] = Detail::Dynamic(v);
+        auto [type, object] = Detail::Dynamic(v, w);
         w.WriteRecord(*type, object);
     }
     static void SetNull(R& v) {

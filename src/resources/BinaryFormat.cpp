@@ -22,6 +22,9 @@ constexpr const char* NotAMapSuffix = " is not a dictionary";
 constexpr const char* TypeNotFoundMessage = "type not found: ";
 constexpr const char* InvalidCastMessage = "Invalid cast: ";
 
+// Pooled lengths are marked one by one up to this; longer ones share the last mark.
+constexpr std::size_t MaxPooledLengthMark = 4096;
+
 int TextRefWidth(std::size_t poolSize) { return poolSize < 256 ? 1 : poolSize < 65536 ? 2 : 4; }
 
 // Well-formed UTF-8: runs of ASCII are checked a word at a time, the rest from the first byte
@@ -109,13 +112,55 @@ std::optional<std::int64_t> EnumTable::ValueOf(std::string_view text) const {
 
 // ---- writer ----------------------------------------------------------------------------------
 
+BinaryWriter::BinaryWriter(const BinaryWriteOptions& o, std::size_t prefix) : options(o) { out.resize(prefix); }
+
+std::uint32_t* BinaryWriter::Slot(std::string_view text, std::size_t hash) {
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        std::uint32_t& slot = slots[i];
+        if (slot == 0) return &slot;
+        const Entry& e = census[slot - 1];
+        if (e.hash == hash && e.text == text) return &slot;
+    }
+}
+
+void BinaryWriter::Grow() {
+    slots.assign(slots.empty() ? 1024 : slots.size() * 2, 0);
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t index = 0; index < census.size(); ++index) {
+        std::size_t i = census[index].hash & mask;
+        while (slots[i]) i = (i + 1) & mask;
+        slots[i] = static_cast<std::uint32_t>(index + 1);
+    }
+}
+
 void BinaryWriter::CountText(std::string_view text) {
-    auto found = census.find(text);
-    if (found != census.end()) {
-        ++found->second.count;
+    censusBytes += text.size() + 2;
+    // Kept at most half full, so probing always ends at a free slot.
+    if (2 * (census.size() + 1) > slots.size()) Grow();
+    std::size_t hash = std::hash<std::string_view>{}(text);
+    std::uint32_t* slot = Slot(text, hash);
+    if (*slot) {
+        ++census[*slot - 1].count;
         return;
     }
-    census.emplace(std::string(text), Census{1, census.size()});
+    if (census.size() >= UINT32_MAX - 1) throw BinarySerializerError("BinarySerializer: too many texts");
+    if (transient) {
+        owned.push_back(std::make_unique<std::string>(text));
+        text = *owned.back();
+    }
+    census.push_back(Entry{text, hash, 1, UINT32_MAX});
+    *slot = static_cast<std::uint32_t>(census.size());
+}
+
+const RecordType* BinaryWriter::TypeOf(const std::type_info& type) {
+    if (!typeCache.empty() && typeCache.back().first == &type) return typeCache.back().second;
+    for (const auto& [info, record] : typeCache) {
+        if (info == &type) return record;
+    }
+    const RecordType* record = RecordRegistry::Find(std::type_index(type));
+    if (record) typeCache.emplace_back(&type, record);
+    return record;
 }
 
 void BinaryWriter::CensusRecord(const RecordType& type, const void* object) {
@@ -134,22 +179,28 @@ void BinaryWriter::CensusRecord(const RecordType& type, const void* object) {
     }
     path.push_back(object);
     path.push_back(&type);
-    for (const EffectiveMember& m : type.WalkMembers()) m.member->Census(m.Adjust(object), *this);
+    const auto& members = type.WalkMembers();
+    censusBytes += 1 + 5 * members.size();
+    for (const EffectiveMember& m : members) m.member->Census(m.Adjust(object), *this);
     path.pop_back();
     path.pop_back();
 }
 
 bool BinaryWriter::BeginBody() {
     if (rows.size() > MaxRows || tooWide) return false;
-    std::vector<std::pair<std::size_t, const std::string*>> pooled;
-    for (const auto& [text, c] : census) {
-        if (c.count > 1) pooled.emplace_back(c.order, &text);
+    std::vector<Entry*> pooled;  // in order of first sight
+    for (Entry& e : census) {
+        if (e.count > 1) pooled.push_back(&e);
     }
-    std::sort(pooled.begin(), pooled.end());
     poolCount = static_cast<std::uint32_t>(pooled.size());
     textRefWidth = TextRefWidth(pooled.size());
-    pool.reserve(pooled.size());
-    for (std::size_t i = 0; i < pooled.size(); ++i) pool.emplace(*pooled[i].second, static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < pooled.size(); ++i) {
+        pooled[i]->poolIndex = static_cast<std::uint32_t>(i);
+        std::size_t length = std::min(pooled[i]->text.size(), MaxPooledLengthMark);
+        if (length >= pooledLength.size()) pooledLength.resize(length + 1);
+        pooledLength[length] = true;
+    }
+    out.reserve(out.size() + censusBytes + 64);
 
     Int32(static_cast<std::int32_t>(rows.size()));
     for (const RecordType* row : rows) {
@@ -159,13 +210,8 @@ bool BinaryWriter::BeginBody() {
         for (const EffectiveMember& m : members) String(m.member->name);
     }
     Int32(static_cast<std::int32_t>(pooled.size()));
-    for (const auto& p : pooled) String(*p.second);
+    for (const Entry* p : pooled) String(p->text);
     return true;
-}
-
-void BinaryWriter::Int32(std::int32_t v) {
-    auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
 }
 
 void BinaryWriter::Float(float v) {
@@ -186,14 +232,20 @@ void BinaryWriter::String(std::string_view text) {
 }
 
 void BinaryWriter::Text(std::string_view text) {
-    auto found = pool.find(text);
-    if (found == pool.end()) {
+    // Only a text of a length some pooled text has needs the lookup.
+    std::size_t length = std::min(text.size(), MaxPooledLengthMark);
+    const Entry* e = nullptr;
+    if (length < pooledLength.size() && pooledLength[length]) {
+        std::uint32_t slot = *Slot(text, std::hash<std::string_view>{}(text));
+        if (slot && census[slot - 1].poolIndex != UINT32_MAX) e = &census[slot - 1];
+    }
+    if (!e) {
         Byte(static_cast<std::uint8_t>(BinaryValueKind::Text));
         String(text);
         return;
     }
     Byte(static_cast<std::uint8_t>(BinaryValueKind::TextRef));
-    for (int i = 0; i < textRefWidth; ++i) out.push_back(static_cast<std::uint8_t>(found->second >> (8 * i)));
+    for (int i = 0; i < textRefWidth; ++i) out.push_back(static_cast<std::uint8_t>(e->poolIndex >> (8 * i)));
 }
 
 void BinaryWriter::WriteRecord(const RecordType& type, const void* object) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -89,19 +90,39 @@ struct TransparentStringHash {
 // The writer's state for one image: the census of texts, the type table and the output.
 class BinaryWriter {
 public:
-    explicit BinaryWriter(const BinaryWriteOptions& options) : options(options) {}
+    // prefix: bytes left free at the start of the output for the image header.
+    explicit BinaryWriter(const BinaryWriteOptions& options, std::size_t prefix = 0);
 
     const BinaryWriteOptions& options;
 
-    // Census pass.
+    // Census pass. Texts are kept by reference: they must stay in place until the output pass
+    // ends, except inside a Transient scope (values a getter made), where new texts are copied.
     void CountText(std::string_view text);
     // Registers the record's row on first sight and walks its members (cycles are an error).
     void CensusRecord(const RecordType& type, const void* object);
+    class Transient {
+    public:
+        explicit Transient(BinaryWriter& w) : writer(w) { ++writer.transient; }
+        ~Transient() { --writer.transient; }
+        Transient(const Transient&) = delete;
+        Transient& operator=(const Transient&) = delete;
+
+    private:
+        BinaryWriter& writer;
+    };
+
+    // The registered type of a record object's dynamic type, or null.
+    const RecordType* TypeOf(const std::type_info& type);
 
     // Output pass. BeginBody writes the type table and the pool; then the root value follows.
     bool BeginBody();  // false when the table is over its limits
     void Byte(std::uint8_t b) { out.push_back(b); }
-    void Int32(std::int32_t v);
+    void Int32(std::int32_t v) {
+        auto u = static_cast<std::uint32_t>(v);
+        std::uint8_t bytes[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                                 static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
+        out.insert(out.end(), bytes, bytes + 4);
+    }
     void Float(float v);
     void String(std::string_view text);
     void Text(std::string_view text);  // pooled or inline, with its kind byte
@@ -116,14 +137,26 @@ public:
     std::size_t RowCount() const { return rows.size(); }
 
 private:
-    struct Census {
-        std::size_t count = 0;
-        std::size_t order = 0;
+    // One distinct text of the census, in order of first sight; found through an open-addressing
+    // table of indices keyed by content.
+    struct Entry {
+        std::string_view text;
+        std::size_t hash = 0;
+        std::uint32_t count = 0;
+        std::uint32_t poolIndex = UINT32_MAX;
     };
-    std::unordered_map<std::string, Census, TransparentStringHash, std::equal_to<>> census;
-    std::unordered_map<std::string, std::uint32_t, TransparentStringHash, std::equal_to<>> pool;
+    std::uint32_t* Slot(std::string_view text, std::size_t hash);  // holds index + 1, or 0 when free
+    void Grow();
+
+    std::vector<Entry> census;
+    std::vector<std::uint32_t> slots;
+    std::size_t censusBytes = 0;  // an estimate of the body size, to reserve the output
+    std::vector<std::unique_ptr<std::string>> owned;  // texts counted inside a Transient scope
+    int transient = 0;
+    std::vector<bool> pooledLength;  // lengths some pooled text has (up to a bound)
     std::vector<const RecordType*> rows;
     std::unordered_map<const RecordType*, std::uint8_t> rowIndex;
+    std::vector<std::pair<const std::type_info*, const RecordType*>> typeCache;
     std::vector<const void*> path;  // records being walked, to find cycles
     std::uint32_t poolCount = 0;
     int textRefWidth = 1;

@@ -13,19 +13,20 @@ constexpr std::size_t ChunkSize = 65535;
 // Deflate expands at most about 1032 times; a hint beyond that is a lie.
 constexpr std::size_t MaxDeflateRatio = 1032;
 
-std::optional<ByteArray> Deflate(std::span<const std::uint8_t> input, int level, int windowBits) {
+// The deflated input behind `prefix` free bytes.
+std::optional<ByteArray> Deflate(std::span<const std::uint8_t> input, int level, int windowBits, std::size_t prefix = 0) {
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
-    ByteArray out(deflateBound(&z, static_cast<uLong>(input.size())));
+    ByteArray out(prefix + deflateBound(&z, static_cast<uLong>(input.size())));
     z.next_in = const_cast<Bytef*>(input.data());
     z.avail_in = static_cast<uInt>(input.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
+    z.next_out = out.data() + prefix;
+    z.avail_out = static_cast<uInt>(out.size() - prefix);
     int result = deflate(&z, Z_FINISH);
     std::size_t produced = z.total_out;
     deflateEnd(&z);
     if (result != Z_STREAM_END) return std::nullopt;
-    out.resize(produced);
+    out.resize(prefix + produced);
     return out;
 }
 
@@ -69,10 +70,6 @@ std::optional<ByteArray> Inflate(std::span<const std::uint8_t> input, int window
 std::uint32_t ReadU32(std::span<const std::uint8_t> d, std::size_t at) {
     return std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) | (std::uint32_t(d[at + 2]) << 16) |
            (std::uint32_t(d[at + 3]) << 24);
-}
-
-void PutU32(ByteArray& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 BinaryValue ReadUntyped(BinaryReader& reader);
@@ -211,22 +208,26 @@ std::optional<ByteArray> BinarySerializer::CompressDeflate(std::span<const std::
     return Deflate(body, Z_DEFAULT_COMPRESSION, -15);
 }
 
-std::optional<ByteArray> BinarySerializer::FinishImage(const ByteArray& body, Compression compression) {
-    std::optional<ByteArray> stored;
+std::optional<ByteArray> BinarySerializer::FinishImage(ByteArray&& output, Compression compression) {
+    std::span<const std::uint8_t> body = std::span<const std::uint8_t>(output).subspan(HeaderSize);
+    std::uint8_t header[HeaderSize] = {Magic[0], Magic[1], Magic[2], Magic[3], CurrentVersion,
+                                       static_cast<std::uint8_t>(compression)};
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) header[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put32(6, static_cast<std::uint32_t>(body.size()));
+    put32(10, static_cast<std::uint32_t>(crc32_z(0L, body.data(), body.size())));
+    std::optional<ByteArray> image;
     switch (compression) {
-    case Compression::None: stored = body; break;
-    case Compression::Zlib: stored = CompressZlib(body); break;
-    case Compression::Deflate: stored = CompressDeflate(body); break;
+    case Compression::None: image = std::move(output); break;
+    case Compression::Zlib:
+        image = Deflate(body, 9, 15, HeaderSize);
+        if (!image) image = Deflate(body, Z_DEFAULT_COMPRESSION, 15, HeaderSize);
+        break;
+    case Compression::Deflate: image = Deflate(body, Z_DEFAULT_COMPRESSION, -15, HeaderSize); break;
     }
-    if (!stored) return std::nullopt;
-    ByteArray image;
-    image.reserve(HeaderSize + stored->size());
-    image.insert(image.end(), std::begin(Magic), std::end(Magic));
-    image.push_back(CurrentVersion);
-    image.push_back(static_cast<std::uint8_t>(compression));
-    PutU32(image, static_cast<std::uint32_t>(body.size()));
-    PutU32(image, static_cast<std::uint32_t>(crc32_z(0L, body.data(), body.size())));
-    image.insert(image.end(), stored->begin(), stored->end());
+    if (!image) return std::nullopt;
+    std::copy(std::begin(header), std::end(header), image->begin());
     return image;
 }
 

@@ -87,7 +87,9 @@ public:
     static std::optional<ByteArray> CompressDeflate(std::span<const std::uint8_t> body);
 
 private:
-    static std::optional<ByteArray> FinishImage(const ByteArray& body, Compression compression);
+    // Fills in the header of an output whose first HeaderSize bytes were left free, compressing
+    // the body behind them as asked.
+    static std::optional<ByteArray> FinishImage(ByteArray&& output, Compression compression);
     static bool ReadHead(BinaryReader& reader);  // false (reported) when over the row limit
 };
 
@@ -97,7 +99,7 @@ std::optional<ByteArray> BinarySerializer::Serialize(const T& value, const Write
         options.compression != Compression::Deflate) {
         return std::nullopt;
     }
-    BinaryWriter writer(options);
+    BinaryWriter writer(options, HeaderSize);
     BinaryCodec<T>::Census(value, writer);
     if (!writer.BeginBody()) return std::nullopt;
     BinaryCodec<T>::Write(value, writer);

@@ -60,6 +60,7 @@ public:
 
     void Census(const void* object, BinaryWriter& writer) const override {
         F value = get(*static_cast<const Owner*>(object));
+        BinaryWriter::Transient transient(writer);  // the value is gone before the output pass
         BinaryCodec<F>::Census(value, writer);
     }
     void Write(const void* object, BinaryWriter& writer) const override {

@@ -42,6 +42,16 @@ struct WithInt64 {
 };
 QUILLORA_RECORD(WithInt64, "Quillora.Testing.WithInt64", big)
 
+// A text property whose getter makes a new string on every call.
+struct Titled {
+    std::string stem;
+};
+QUILLORA_RECORD_DESCRIBE(Titled, "Quillora.Testing.Titled", [](RecordBuilder<Titled>& b) {
+    b.Property<std::string>(
+        "Title", [](const Titled& t) { return t.stem + ", a title long enough to live on the heap"; },
+        [](Titled& t, std::string v) { t.stem = std::move(v); });
+})
+
 struct Unregistered {
     std::int32_t x = 0;
 };
@@ -192,6 +202,20 @@ TEST(BinarySerializer, TextsOccurringTwiceArePooledWithTheWidthThePoolNeeds) {
         ASSERT_TRUE(back) << entries;
         EXPECT_EQ(*back, twice);
     }
+
+    // Texts a getter made are pooled too, though each is gone before the pool is written.
+    std::vector<Titled> titled{{"x"}, {"y"}, {"x"}};
+    Bytes image = Image(titled);
+    const std::string title = "x, a title long enough to live on the heap";
+    std::string text(image.begin(), image.end());
+    EXPECT_NE(text.find(title), std::string::npos);
+    EXPECT_EQ(text.find(title, text.find(title) + 1), std::string::npos);  // stored once, in the pool
+    auto back = BinarySerializer::Deserialize<std::vector<Titled>>(image);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 3u);
+    EXPECT_EQ((*back)[0].stem, title);
+    EXPECT_EQ((*back)[1].stem, "y, a title long enough to live on the heap");
+    EXPECT_EQ((*back)[2].stem, title);
 }
 
 TEST(BinarySerializer, ContainerFieldsAndVersions) {
