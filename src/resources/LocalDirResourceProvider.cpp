@@ -1,5 +1,6 @@
 #include "resources/LocalDirResourceProvider.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/storage/Storage.h"
@@ -33,6 +34,8 @@ bool LocalDirResourceProvider::ListImplementation(const std::string& subPath, Li
         onReady(std::nullopt);
         return false;
     }
+    // A link that leads out of the root is not one of its files.
+    std::erase_if(*files, [&](const std::string& file) { return !Host::Storage::IsInside(root, file); });
     for (std::string& file : *files) file.erase(0, std::min(folder.size(), file.size()));
     onReady(std::move(files));
     return true;
@@ -42,7 +45,8 @@ bool LocalDirResourceProvider::TryGetLocalPathImplementation(const std::string& 
     path.clear();
     if (!IsSafeRelativeName(name)) return true;
     std::string full = JoinPath(root, name);
-    if (Host::Storage::IsFile(full)) path = std::move(full);
+    // A link inside the root is followed only while it stays inside the root.
+    if (Host::Storage::IsFile(full) && Host::Storage::IsInside(root, full)) path = std::move(full);
     return true;
 }
 

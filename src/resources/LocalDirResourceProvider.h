@@ -8,7 +8,8 @@
 namespace Quillora::Player {
 
 // Serves the files of one folder on the device. Names are relative to the root; a name that is
-// absolute, holds "..", a NUL or otherwise points outside the root is treated as a missing file.
+// absolute, holds "..", a NUL or otherwise points outside the root (also through a link) is treated
+// as a missing file.
 class LocalDirResourceProvider : public ResourceProvider {
 public:
     // Without a root, the app's persistent data folder.

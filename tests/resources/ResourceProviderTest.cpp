@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -213,6 +215,33 @@ TEST_F(LocalDirTest, NamesThatLeaveTheRootAreRefused) {
     std::string path;
     provider->TryGetLocalPathImplementation("./inside.txt", path);
     EXPECT_FALSE(path.empty());
+}
+
+// A link inside the root is followed only while it stays inside the root.
+TEST_F(LocalDirTest, LinksLeadingOutOfTheRootAreRefused) {
+    Write("root/inside.txt", "in");
+    Write("outside/secret.txt", "secret");
+    std::filesystem::create_symlink(dir.Path() / "outside/secret.txt", dir.Path() / "root/file-link.txt");
+    std::filesystem::create_directory_symlink(dir.Path() / "outside", dir.Path() / "root/folder-link");
+    std::filesystem::create_symlink("inside.txt", dir.Path() / "root/inner-link.txt");
+    auto provider = std::make_shared<LocalDirResourceProvider>((dir.Path() / "root").string());
+    for (const std::string name : {"file-link.txt", "folder-link/secret.txt"}) {
+        std::string path = "unchanged";
+        EXPECT_TRUE(provider->TryGetLocalPathImplementation(name, path)) << name;
+        EXPECT_TRUE(path.empty()) << name;
+        bool missing = false;
+        ResourceProvider::LoadData(provider, name, [&](std::optional<ByteArray> b) { missing = !b; });
+        EXPECT_TRUE(missing) << name;
+    }
+    std::optional<ByteArray> bytes;
+    ResourceProvider::LoadData(provider, "inner-link.txt", [&](std::optional<ByteArray> b) { bytes = b; });
+    EXPECT_EQ(bytes, (ByteArray{'i', 'n'}));
+
+    std::optional<std::vector<std::string>> names;
+    EXPECT_TRUE(provider->ListImplementation("", [&](auto n) { names = n; }));
+    ASSERT_TRUE(names);
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(names, (std::vector<std::string>{"/inner-link.txt", "/inside.txt"}));
 }
 
 TEST_F(LocalDirTest, ListsFilesBeforeSubfoldersRelativeToTheFolder) {

@@ -169,6 +169,19 @@ std::optional<std::vector<std::string>> Storage::ListFilesRecursive(const std::s
     return out;
 }
 
+bool Storage::IsInside(const std::string& folder, const std::string& path) {
+    std::error_code ec;
+    fs::path base = fs::canonical(folder, ec);
+    if (ec) return false;
+    fs::path target = fs::canonical(path, ec);
+    if (ec) return false;
+    auto t = target.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++t) {
+        if (t == target.end() || *b != *t) return false;
+    }
+    return true;
+}
+
 bool Storage::MoveFile(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }

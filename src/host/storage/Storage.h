@@ -41,6 +41,9 @@ public:
     // file system lists them, then each subfolder in listing order, walked the same way. Empty
     // when folder is not a readable folder.
     static std::optional<std::vector<std::string>> ListFilesRecursive(const std::string& folder);
+    // True when path, with every link in it followed, lies inside folder (its links followed too).
+    // False when either does not exist.
+    static bool IsInside(const std::string& folder, const std::string& path);
     // Renames a file (replacing the target); false on failure.
     static bool MoveFile(const std::string& from, const std::string& to);
     // Deletes a file; true when it is gone afterwards (also when it never existed).
