@@ -3,19 +3,37 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "host/core/Log.h"
+#include "host/core/Utf.h"
 
 namespace Quillora::Player {
 namespace {
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
+// The first read of an entry is at most this large; the buffer then grows with what the entry
+// really inflates to.
+constexpr std::size_t FirstReadSize = 64 * 1024;
+constexpr std::size_t FirstReadLimit = 8 * 1024 * 1024;
+
+// Lower-cases every letter (not only ASCII ones) with the simple Unicode mapping; invalid UTF-8
+// becomes U+FFFD.
+std::string LowerCase(const std::string& text) {
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    std::string lower;
+    lower.reserve(text.size());
+    Host::Utf::ForEachCodePoint(text, [&](char32_t c) {
+        if (c < 0x80) {
+            lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        } else {
+            Host::Utf::AppendUtf8(lower, unicode ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), unicode)) : c);
+        }
+    });
+    return lower;
 }
 
 std::string ErrorText(int code) {
@@ -60,7 +78,7 @@ void ZipResourceProvider::BuildIndex() {
         if (!raw) continue;
         std::string name(raw);
         if (name.empty() || name.back() == '/') continue;
-        std::string key = LowerAscii(std::move(name));
+        std::string key = LowerCase(name);
         if (lookup.emplace(key, static_cast<std::uint64_t>(i)).second) {
             index.emplace_back(std::move(key), static_cast<std::uint64_t>(i));
         }
@@ -68,7 +86,7 @@ void ZipResourceProvider::BuildIndex() {
 }
 
 void ZipResourceProvider::LoadDataImplementation(const std::string& name, BytesCallback onLoaded) {
-    auto found = name.empty() || !archive ? lookup.end() : lookup.find(LowerAscii(name));
+    auto found = name.empty() || !archive ? lookup.end() : lookup.find(LowerCase(name));
     if (found == lookup.end()) {
         onLoaded(std::nullopt);
         return;
@@ -85,12 +103,23 @@ void ZipResourceProvider::LoadDataImplementation(const std::string& name, BytesC
         onLoaded(std::nullopt);
         return;
     }
-    // Read one byte more than declared: an entry that inflates to more than its header says is
-    // as broken as one that gives less.
-    ByteArray data(static_cast<std::size_t>(stat.size) + 1);
+    // Read up to one byte more than declared: an entry that inflates to more than its header says
+    // is as broken as one that gives less. The buffer grows with the data actually read, so a
+    // header that lies about the size costs little memory before the data proves it.
+    const std::size_t limit = static_cast<std::size_t>(stat.size) + 1;
+    std::size_t first = FirstReadSize;
+    if (stat.valid & ZIP_STAT_COMP_SIZE) {
+        first = std::clamp(static_cast<std::size_t>(std::min<std::uint64_t>(stat.comp_size, FirstReadLimit)),
+                           FirstReadSize, FirstReadLimit);
+    }
+    ByteArray data(std::min(limit, first));
     std::size_t total = 0;
     bool ok = true;
-    while (total < data.size()) {
+    for (;;) {
+        if (total == data.size()) {
+            if (data.size() == limit) break;
+            data.resize(std::min(limit, data.size() * 2));
+        }
         zip_int64_t n = zip_fread(file, data.data() + total, data.size() - total);
         if (n < 0) {
             ok = false;
@@ -120,7 +149,7 @@ bool ZipResourceProvider::ListImplementation(const std::string& subPath, ListCal
     if (subPath.empty()) {
         for (const auto& entry : index) names.push_back(entry.first);
     } else {
-        std::string prefix = LowerAscii(subPath);
+        std::string prefix = LowerCase(subPath);
         for (const auto& entry : index) {
             if (entry.first.compare(0, prefix.size(), prefix) == 0) names.push_back(entry.first.substr(prefix.size()));
         }

@@ -11,7 +11,7 @@ struct zip;
 
 namespace Quillora::Player {
 
-// Serves the entries of a zip archive. Names are matched without regard to (ASCII) case; of two
+// Serves the entries of a zip archive. Names are matched without regard to case; of two
 // entries whose names differ only in case the first in the archive wins. Directory entries are
 // not served. The archive stays open for the provider's life.
 class ZipResourceProvider : public ResourceProvider {

@@ -38,6 +38,12 @@ TEST(ZipResourceProvider, FirstEntryOfANameWinsAndNamesIgnoreCase) {
     EXPECT_EQ(List(zip, "DATA/"), std::vector<std::string>{"a.txt"});
 }
 
+TEST(ZipResourceProvider, NamesOutsideAsciiIgnoreCaseToo) {
+    ZipResourceProvider zip(MakeZip({{"Фон/Ärger.txt", "first"}, {"фон/ärger.txt", "second"}}));
+    EXPECT_EQ(Load(zip, "фОН/äRGER.txt"), Bytes("first"));
+    EXPECT_EQ(List(zip, "ФОН/"), std::vector<std::string>{"ärger.txt"});
+}
+
 TEST(ZipResourceProvider, OpensArchiveFiles) {
     Testing::TempDir dir("zip");
     ByteArray bytes = MakeZip({{"x.txt", "from file"}}, true);
@@ -68,6 +74,13 @@ TEST(ZipResourceProvider, EntriesAreCheckedAgainstSizeCapCountAndCrc) {
         EXPECT_EQ(Load(zip, "big.bin"), std::nullopt);
         zip.SetMaxEntrySize(1000);
         EXPECT_EQ(Load(zip, "big.bin"), Bytes(content));
+    }
+    {
+        // Far larger than its compressed form and than the first read: read whole as it grows.
+        std::string large(300 * 1024, 'a');
+        for (std::size_t i = 0; i < large.size(); i += 97) large[i] = static_cast<char>('a' + i % 26);
+        ZipResourceProvider zip(MakeZip({{"large.bin", large}}));
+        EXPECT_EQ(Load(zip, "large.bin"), Bytes(large));
     }
     struct Patch {
         const char* what;
