@@ -154,8 +154,10 @@ Host::TexturePtr DdsTextureDecoder::Load(std::span<const std::uint8_t> data, std
 
     ResolutionLimitScope scope;
     const int limit = scope.Saved();
-    // Dropping levels from a block-compressed texture must leave whole blocks.
-    if (layout->compressed && limit >= 1 && ((tw >> limit) % 4) != 0 && ((th >> limit) % 4) != 0)
+    // Dropping levels from a block-compressed texture must leave whole blocks. A setting of 31 or
+    // more leaves 0 of any size, a multiple of 4.
+    const auto dropped = [limit](int size) { return limit < 31 ? size >> limit : 0; };
+    if (layout->compressed && limit >= 1 && (dropped(tw) % 4) != 0 && (dropped(th) % 4) != 0)
         Host::Texture::SetResolutionLimit(0);
     Host::TexturePtr texture = Host::Texture::CreateWithMipCount(tw, th, layout->format, mips);
     if (!texture || !texture->LoadRawTextureData(std::move(pixels))) return nullptr;

@@ -171,6 +171,14 @@ TEST(DdsTextureDecoder, DropsTheResolutionLimitOnlyForBlocksThatWouldNotFit) {
     EXPECT_EQ(u->UploadedBaseLevel(), 1);
     EXPECT_EQ(Texture::ResolutionLimit(), 1);
 
+    // A setting larger than any shift drops everything: nothing to guard, and no shift past the int.
+    Texture::SetResolutionLimit(40);
+    auto deep = DdsTextureDecoder::Load(odd, -1);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->UploadedBaseLevel(), 4);
+    EXPECT_EQ(Texture::ResolutionLimit(), 40);
+    Texture::SetResolutionLimit(1);
+
     // Restored on the failure path as well.
     Bytes shortFile(odd.begin(), odd.begin() + 200);
     EXPECT_EQ(DdsTextureDecoder::Load(shortFile, -1), nullptr);
