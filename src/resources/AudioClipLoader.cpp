@@ -18,7 +18,8 @@ bool Magic(std::span<const std::uint8_t> data, const char* magic) {
     return data.size() >= 4 && std::equal(data.begin(), data.begin() + 4, magic);
 }
 
-// A local path as the path of a file URL: everything but unreserved characters and "/" escaped.
+// A local path as the path of a file URL the transfer layer accepts: everything but unreserved
+// characters and "/" escaped (it refuses a space, for one).
 std::string FileUrl(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
     std::string url = FilePrefix;
@@ -99,8 +100,9 @@ void AudioClipLoader::LoadClip(const std::string& name, bool streaming, LoadedCa
 
 void AudioClipLoader::LoadWithPlatform(const std::string& name, LoadedCallback onLoaded) {
     const bool hasScheme = StartsWith(name, "http://") || StartsWith(name, "https://") || StartsWith(name, FilePrefix);
-    const std::string url = hasScheme ? name : FileUrl(name);
-    auto request = Host::AudioWebRequest::Get(url, TypeFromExtension(url));
+    // The clip is named after the URL as given; only the request sees the escaped form.
+    const std::string url = hasScheme ? name : FilePrefix + name;
+    auto request = Host::AudioWebRequest::Get(hasScheme ? name : FileUrl(name), TypeFromExtension(url));
     request->Send([url, onLoaded = std::move(onLoaded)](Host::AudioWebRequest& r) {
         Host::AudioClipPtr clip;
         using Result = Host::WebRequest::Result;

@@ -49,7 +49,7 @@ const SoundKind Kinds[] = {SoundKind::Wav, SoundKind::Aiff, SoundKind::Ogg, Soun
 
 TEST_F(AudioClipLoaderTest, LoadsEveryFormatWholeStreamedAndByUrl) {
     for (SoundKind kind : Kinds) {
-        const std::string name = std::string("sfx/tone") + Extension(kind);
+        const std::string name = std::string("sfx/a tone") + Extension(kind);
         std::filesystem::create_directories(dir.Path() / "sfx");
         ASSERT_TRUE(WriteSound(dir / name, kind, 11025, 1, 22050)) << name;
 
@@ -91,8 +91,7 @@ TEST_F(AudioClipLoaderTest, LoadsEveryFormatWholeStreamedAndByUrl) {
         }, 10000)) << name;
         // The Ogg Vorbis default covers the .ogg name; the others are asked for by extension.
         ASSERT_NE(byUrl, nullptr) << name;
-        EXPECT_EQ(byUrl->Name().rfind("file://", 0), 0u);
-        EXPECT_NE(byUrl->Name().find("tone"), std::string::npos);
+        EXPECT_EQ(byUrl->Name(), "file://" + (dir / name));
     }
 }
 
