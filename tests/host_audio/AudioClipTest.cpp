@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -106,6 +108,11 @@ TEST(AudioClip, RefusesDataOfAnotherFormatOrNoSoundAndClosesTheStream) {
     bytes.resize(30); // cut inside the header
     EXPECT_EQ(AudioClip::Decode(std::make_shared<MemoryAudioStream>(bytes), AudioFormat::WAV, "x", false), nullptr);
     EXPECT_EQ(AudioClip::Decode(nullptr, AudioFormat::WAV, "x", false), nullptr);
+    // A seek a crafted header asks for that runs past the position range is refused.
+    MemoryAudioStream memory(ReadAll(wav));
+    ASSERT_EQ(memory.Seek(8, SEEK_SET), 8);
+    EXPECT_EQ(memory.Seek(INT64_MAX, SEEK_CUR), -1);
+    EXPECT_EQ(memory.Tell(), 8);
     EXPECT_EQ(FileAudioStream::Open(dir / "missing.wav"), nullptr);
     EXPECT_EQ(FileAudioStream::Open(dir.Path().string()), nullptr); // a folder
 }
@@ -118,6 +125,7 @@ TEST(AudioClip, CreateAndSetData) {
     const float data[] = {0.1f, 0.2f, 0.3f, 0.4f};
     EXPECT_TRUE(clip->SetData(data, 2));
     EXPECT_FALSE(clip->SetData(data, 3)); // past the end
+    EXPECT_FALSE(clip->SetData(data, INT64_MAX / 2));
     std::vector<float> out(8);
     EXPECT_EQ(clip->GetData(out, 0), 4);
     EXPECT_EQ(out[4], 0.1f);

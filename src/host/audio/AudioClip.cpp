@@ -158,7 +158,7 @@ std::int64_t AudioClip::GetData(std::span<float> out, std::int64_t offsetSamples
 
 bool AudioClip::SetData(std::span<const float> data, std::int64_t offsetSamples) {
     std::lock_guard lock(mutex);
-    if (destroyed || decoder || offsetSamples < 0) return false;
+    if (destroyed || decoder || offsetSamples < 0 || offsetSamples > samples) return false;
     std::size_t start = static_cast<std::size_t>(offsetSamples * channels);
     if (start > pcm.size() || data.size() > pcm.size() - start) return false;
     std::copy(data.begin(), data.end(), pcm.begin() + static_cast<std::ptrdiff_t>(start));

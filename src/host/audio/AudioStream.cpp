@@ -71,8 +71,9 @@ std::int64_t FileAudioStream::Tell() {
 std::int64_t MemoryAudioStream::Seek(std::int64_t offset, int whence) {
     if (!open) return -1;
     std::int64_t base = whence == SEEK_CUR ? position : whence == SEEK_END ? static_cast<std::int64_t>(data.size()) : 0;
-    std::int64_t target = base + offset;
-    if (target < 0) return -1;
+    // Offsets come from file headers the decoder reads, so they may be anything.
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) return -1;
     position = target;
     return position;
 }
