@@ -30,6 +30,14 @@
 
 namespace Quillora::Player {
 
+namespace Detail {
+// Out of the read path: a member whose stored value does not fit.
+template <class F>
+[[gnu::noinline, gnu::cold]] void ReportMemberCast(BinaryReader& reader, std::string_view from, const std::string& member) {
+    reader.Report(CastMessage(from, BinaryCodec<F>::Name(), " in " + member));
+}
+} // namespace Detail
+
 template <class Owner, class F>
 class RecordField : public RecordMember {
 public:
@@ -44,7 +52,7 @@ public:
     void Read(void* object, BinaryReader& reader) const override {
         std::string_view valueType;
         if (ReadValue<F>(reader, static_cast<Owner*>(object)->*field, valueType) == ReadStatus::Failed) {
-            reader.Report(Detail::CastMessage(valueType, BinaryCodec<F>::Name(), " in " + name));
+            Detail::ReportMemberCast<F>(reader, valueType, name);
         }
     }
 
@@ -71,7 +79,7 @@ public:
         F value{};
         std::string_view valueType;
         if (ReadValue<F>(reader, value, valueType) == ReadStatus::Failed) {
-            reader.Report(Detail::CastMessage(valueType, BinaryCodec<F>::Name(), " in " + name));
+            Detail::ReportMemberCast<F>(reader, valueType, name);
             return;
         }
         set(*static_cast<Owner*>(object), std::move(value));

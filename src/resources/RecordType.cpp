@@ -119,14 +119,6 @@ const EffectiveMember* RecordType::FindMember(std::string_view memberName) const
 
 bool RecordType::IsA(std::type_index target) const { return FindAncestor(target) != nullptr; }
 
-void* RecordType::CastTo(void* object, std::type_index target) const {
-    if (const auto* steps = FindAncestor(target)) {
-        for (auto step : *steps) object = step(object);
-        return object;
-    }
-    return nullptr;
-}
-
 const std::vector<void* (*)(void*)>* RecordType::FindAncestor(std::type_index target) const {
     Resolve();
     // The same type_info object is the common case; equal types behind other objects (another

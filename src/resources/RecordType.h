@@ -73,7 +73,15 @@ public:
     // True when this type is `target` or derives from it; CastTo gives the pointer to that base
     // (null when it is not one).
     bool IsA(std::type_index target) const;
-    void* CastTo(void* object, std::type_index target) const;
+    void* CastTo(void* object, std::type_index target) const {
+        Resolve();
+        // The same type_info object is the common case.
+        for (const auto& a : ancestry) {
+            if (a.first.name() == target.name()) return Apply(object, a.second);
+        }
+        const auto* steps = FindAncestor(target);
+        return steps ? Apply(object, *steps) : nullptr;
+    }
 
     RecordInstance Make() const;
 
@@ -83,6 +91,10 @@ private:
     }
     void ResolveOnce() const;
     const std::vector<void* (*)(void*)>* FindAncestor(std::type_index target) const;
+    static void* Apply(void* object, const std::vector<void* (*)(void*)>& steps) {
+        for (auto step : steps) object = step(object);
+        return object;
+    }
     mutable std::once_flag resolved;
     mutable std::atomic<bool> ready{false};
     mutable std::vector<EffectiveMember> rowMembers, walkMembers;
