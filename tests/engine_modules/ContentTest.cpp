@@ -405,3 +405,25 @@ TEST_F(ContentModule, AResumeReplaysNoModalEndOrGameItPassed) {
     EXPECT_TRUE(InBlockWith("t"));
     EXPECT_EQ(view->text, "resumed");
 }
+
+TEST_F(ContentModule, AChoiceThatGoesOnInsideItsBlockClearsTheQuestions) {
+    view->typing = false;
+    Play(Story("c")
+             .Block("A")
+             .Choice("go", 0, "Go", "t2")
+             .Choice("other", 0, "Other", "B")
+             .Wait("w", 0.1f, "")
+             .Text("t2", 0.5f, "", "two")
+             .Wait("w2", 0.6f, "B")
+             .Block("B")
+             .Marker("b", 0));
+    loop.Step(5);
+    ASSERT_EQ(view->questions.size(), 2u);
+    view->questions[0].onSelected();
+    EXPECT_EQ(view->Only("questions"), (Calls{"questions:clear"}));
+    loop.Step(5);
+    EXPECT_EQ(view->text, "two");
+    EXPECT_FALSE(content->IsBlockingInput());
+    Tap();
+    EXPECT_TRUE(RunUntilIn("b", 3));
+}

@@ -29,6 +29,15 @@ std::shared_ptr<ContentListener>& ListenerSlot() {
 // The timeline is this close to its segment end when the story counts as ready to continue.
 constexpr float kReadyRemaining = 0.01f;
 
+// A jump to this id prepares a jump block (and so starts a new timeline).
+bool IsBlockId(const std::string& id) {
+    auto chapter = Engine::CurrentChapter();
+    if (!chapter) return false;
+    for (const auto& block : chapter->states)
+        if (block && block->id == id) return true;
+    return false;
+}
+
 } // namespace
 
 void Content::SetView(std::shared_ptr<TextBoxView> view) {
@@ -353,6 +362,12 @@ void Content::OnChoiceSelected(const std::string& choiceId, const std::string& n
     // no other question can be taken meanwhile.
     if (Engine::IsBusy() || nextId.empty() || deferredJumpId) return;
     if (auto* l = GetListener(); l && !l->OnChoice(choiceId, nextId, purchaseId)) return; // vetoed
+    // A choice that goes on inside this block starts no new timeline, which is where the questions
+    // are cleared otherwise: they go now, or they would keep blocking every tap.
+    if (questionsShown && !IsBlockId(nextId)) {
+        if (TextBoxView* view = GetView()) view->ClearQuestions();
+        questionsShown = false;
+    }
     if (Engine::IsRunning())
         Engine::Jump(nextId, true, nullptr);
     else
