@@ -236,7 +236,8 @@ void Audio::CollectResources(const CommandList& commands, ResourceCollector& col
 bool Audio::Apply(Timeline& timeline, const CommandPtr& command, AssetSource& assets) {
     using namespace Commands::Audio;
     auto self = Weak<Audio>();
-    // The callbacks look their clips up when they fire, in the cache of the timeline being built.
+    // Clips are looked up now, in the cache of the timeline being built (already loaded, and the
+    // same cache the events fire with), and held by the callbacks.
     AssetSource* source = &assets;
     auto add = [&](std::function<void(Audio&, float)> action) {
         timeline.AddEvent(command->id, command->startTime, [self, action = std::move(action)](float overshoot) {
