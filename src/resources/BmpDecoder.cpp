@@ -173,16 +173,21 @@ Host::TexturePtr BmpDecoder::Load(std::span<const std::uint8_t> data, bool readA
     }
 
     if (pixelOffset >= data.size()) return nullptr;
+    const std::size_t stride = static_cast<std::size_t>((img.width * bpp + 31) / 32 * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>((img.width * bpp + 7) / 8);
+    const bool runLength = compression == CompressionRle8 || compression == CompressionRle4;
+    // Uncompressed rows are all stored: a file that ends before its last row is refused before
+    // the image's storage is taken.
+    if (!runLength && !Has(data, pixelOffset + static_cast<std::size_t>(img.height - 1) * stride, rowBytes)) return nullptr;
     img.rgba.assign(static_cast<std::size_t>(img.width * img.height * 4), 0);
 
-    if (compression == CompressionRle8 || compression == CompressionRle4) {
+    if (runLength) {
         if (!DecodeRle(data, pixelOffset, compression == CompressionRle4, palette, img, paletteAlpha)) return nullptr;
     } else {
-        const std::size_t stride = static_cast<std::size_t>((img.width * bpp + 31) / 32 * 4);
         const Channel r(masks[0]), g(masks[1]), b(masks[2]), a(masks[3]);
         for (std::int64_t row = 0; row < img.height; ++row) {
             const std::size_t start = pixelOffset + static_cast<std::size_t>(row) * stride;
-            if (!Has(data, start, static_cast<std::size_t>((img.width * bpp + 7) / 8))) return nullptr;
+            if (!Has(data, start, rowBytes)) return nullptr;
             const std::uint8_t* src = data.data() + start;
             for (std::int64_t x = 0; x < img.width; ++x) {
                 std::uint8_t* p = img.At(x, row);

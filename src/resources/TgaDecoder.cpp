@@ -41,8 +41,14 @@ std::optional<Host::PixelBuffer> TgaDecoder::Header::DecodePixels() const {
     const std::size_t total = static_cast<std::size_t>(width) * b * height;
     std::size_t pos = Size + idLength;
     if (pos > file.size()) return std::nullopt;
+    const bool runLength = imageType == 9 || imageType == 10 || imageType == 11;
+    // Data too short for the image are refused before its storage is taken: raw pixels are stored
+    // whole, and a run-length packet covers at most 128 pixels in at least 1 + b bytes.
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    const std::size_t least = runLength ? (pixels + 127) / 128 * (1 + b) : total;
+    if (!Has(file, pos, least)) return std::nullopt;
     Host::PixelBuffer out(total); // every byte is written before it is returned
-    if (imageType == 9 || imageType == 10 || imageType == 11) {
+    if (runLength) {
         std::size_t written = 0;
         while (written < total) {
             if (pos >= file.size()) return std::nullopt;
@@ -61,7 +67,6 @@ std::optional<Host::PixelBuffer> TgaDecoder::Header::DecodePixels() const {
             written += count * b;
         }
     } else {
-        if (!Has(file, pos, total)) return std::nullopt;
         std::memcpy(out.data(), file.data() + pos, total);
     }
     return out;
