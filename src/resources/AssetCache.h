@@ -9,6 +9,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/core/Alive.h"
@@ -109,6 +110,8 @@ public:
     // Loads every entry not started yet and calls onComplete once all have finished (at once when
     // there are no entries). Requests and Get are ignored while loading.
     void Load(std::function<void()> onComplete);
+    // The name other parts of the app know Load by.
+    void LoadAll(std::function<void()> onComplete) { Load(std::move(onComplete)); }
     // Unloads every entry and forgets the entries and the limits.
     void UnloadAll();
     // Takes over from previous its retained entries (with keepRetained, together with its limits)

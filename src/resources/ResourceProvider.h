@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quillora::Player {
@@ -68,6 +69,19 @@ public:
     static void LoadText(const std::string& name, TextCallback onLoaded);
     static void LoadText(const std::shared_ptr<ResourceProvider>& provider, const std::string& name,
                          TextCallback onLoaded);
+    // The names other parts of the app know the forms given a provider by.
+    static void LoadDataFrom(const std::shared_ptr<ResourceProvider>& provider, const std::string& name,
+                             BytesCallback onLoaded) {
+        LoadData(provider, name, std::move(onLoaded));
+    }
+    static void LoadDataBufferedFrom(const std::shared_ptr<ResourceProvider>& provider, const std::string& name,
+                                     BufferedCallback onLoaded) {
+        LoadData(provider, name, std::move(onLoaded));
+    }
+    static void LoadTextFrom(const std::shared_ptr<ResourceProvider>& provider, const std::string& name,
+                             TextCallback onLoaded) {
+        LoadText(provider, name, std::move(onLoaded));
+    }
     // Lists the names under subPath through the current provider. With prefixSubPath each listed
     // name is joined to subPath as a path. No current provider: null and false.
     static bool List(const std::string& subPath, ListCallback onReady, bool prefixSubPath = false);
