@@ -23,6 +23,7 @@ public:
     std::map<std::string, ByteArray> files;
     ByteArray shared = ByteArray(64, 0xAA);
     int releases = 0;
+    bool offerRelease = true;  // without one, the buffer is handed over to the consumer
     std::vector<std::string> listing;
 
     void LoadDataImplementation(const std::string& name, BytesCallback onLoaded) override {
@@ -33,7 +34,10 @@ public:
         auto it = files.find(name);
         if (it == files.end()) return onLoaded(nullptr, 0, {});
         std::copy(it->second.begin(), it->second.end(), shared.begin());
-        onLoaded(&shared, static_cast<std::int32_t>(it->second.size()), [this] { ++releases; });
+        std::function<void()> release;
+        if (offerRelease) release = [this] { ++releases; };
+        onLoaded(&shared, static_cast<std::int32_t>(it->second.size()), release);
+        shared.resize(64);
         std::fill(shared.begin(), shared.end(), 0xEE);  // reused for the next load
     }
     bool ListImplementation(const std::string&, ListCallback onReady) override {
@@ -116,6 +120,11 @@ TEST_F(ProviderTest, BytesFormDeliversAnOwnedCopyOfExactlyTheData) {
     // The provider has overwritten its buffer since; the delivered data must not change.
     EXPECT_EQ(kept, (ByteArray{1, 2, 3}));
     EXPECT_EQ(provider->releases, 0);  // releasing is left to the provider
+    provider->offerRelease = false;
+    kept.reset();
+    ResourceProvider::LoadData(provider, "f", [&](std::optional<ByteArray> bytes) { kept = std::move(bytes); });
+    EXPECT_EQ(kept, (ByteArray{1, 2, 3}));  // a longer buffer handed over is cut to the data
+    provider->offerRelease = true;
 
     std::optional<std::string> text;
     std::vector<std::string> order;
