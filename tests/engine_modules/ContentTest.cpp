@@ -419,8 +419,12 @@ TEST_F(ContentModule, AChoiceThatGoesOnInsideItsBlockClearsTheQuestions) {
              .Marker("b", 0));
     loop.Step(5);
     ASSERT_EQ(view->questions.size(), 2u);
+    // A target that is nowhere leaves the questions for another pick.
+    content->OnChoiceSelected("n", "missing", "");
+    EXPECT_TRUE(view->Only("questions:clear").empty());
+    EXPECT_TRUE(content->AreQuestionsShown());
     view->questions[0].onSelected();
-    EXPECT_EQ(view->Only("questions"), (Calls{"questions:clear"}));
+    EXPECT_EQ(view->Only("questions:clear"), (Calls{"questions:clear"}));
     loop.Step(5);
     EXPECT_EQ(view->text, "two");
     EXPECT_FALSE(content->IsBlockingInput());

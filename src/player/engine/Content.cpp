@@ -29,13 +29,14 @@ std::shared_ptr<ContentListener>& ListenerSlot() {
 // The timeline is this close to its segment end when the story counts as ready to continue.
 constexpr float kReadyRemaining = 0.01f;
 
-// A jump to this id prepares a jump block (and so starts a new timeline).
-bool IsBlockId(const std::string& id) {
-    auto chapter = Engine::CurrentChapter();
-    if (!chapter) return false;
-    for (const auto& block : chapter->states)
-        if (block && block->id == id) return true;
-    return false;
+// A jump to this id goes on inside the block now playing: it names no jump block (which would be
+// prepared into a new timeline) but an entry of the block's timeline.
+bool StaysInBlock(const std::string& id) {
+    if (auto chapter = Engine::CurrentChapter())
+        for (const auto& block : chapter->states)
+            if (block && block->id == id) return false;
+    auto timeline = Engine::StateTimeline();
+    return timeline && timeline->HasEvent(id);
 }
 
 } // namespace
@@ -364,7 +365,7 @@ void Content::OnChoiceSelected(const std::string& choiceId, const std::string& n
     if (auto* l = GetListener(); l && !l->OnChoice(choiceId, nextId, purchaseId)) return; // vetoed
     // A choice that goes on inside this block starts no new timeline, which is where the questions
     // are cleared otherwise: they go now, or they would keep blocking every tap.
-    if (questionsShown && !IsBlockId(nextId)) {
+    if (questionsShown && StaysInBlock(nextId)) {
         if (TextBoxView* view = GetView()) view->ClearQuestions();
         questionsShown = false;
     }
