@@ -494,6 +494,17 @@ template <class T>
 ReadStatus ReadValue(BinaryReader& reader, T& out, std::string_view& valueType) {
     using C = BinaryCodec<T>;
     std::uint8_t code = reader.Byte();
+    // The kind a member of this type nearly always holds, before the general dispatch.
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (code == static_cast<std::uint8_t>(BinaryValueKind::Text)) {
+            reader.TextInto(out);
+            return ReadStatus::Stored;
+        }
+    } else if constexpr (std::is_same_v<T, std::int32_t> || std::is_enum_v<T>) {
+        if (code == static_cast<std::uint8_t>(BinaryValueKind::Int)) return C::FromInt(reader.Int32(), out, valueType);
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (code == static_cast<std::uint8_t>(BinaryValueKind::Float)) return C::FromFloat(reader.Float(), out, valueType);
+    }
     if (code < reader.RowCount()) {
         RecordInstance instance = reader.ReadRecord(code);
         if (!instance) {

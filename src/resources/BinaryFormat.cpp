@@ -376,26 +376,30 @@ RecordInstance BinaryReader::ReadRecord(std::uint8_t code) {
         for (std::size_t i = 0; i < row.memberNames.size(); ++i) SkipValue();
         return {};
     }
-    const std::vector<const EffectiveMember*>* mapping = row.lastMapping;
+    const std::vector<Row::Step>* mapping = row.lastMapping;
     if (row.lastType != instance.type) {
         mapping = nullptr;
-        for (const auto& [type, members] : row.mappings) {
-            if (type == instance.type) mapping = members.get();
+        for (const auto& [type, steps] : row.mappings) {
+            if (type == instance.type) mapping = steps.get();
         }
         if (!mapping) {
-            auto members = std::make_unique<std::vector<const EffectiveMember*>>();
-            members->reserve(row.memberNames.size());
-            for (const std::string& name : row.memberNames) members->push_back(instance.type->FindMember(name));
-            mapping = members.get();
-            row.mappings.emplace_back(instance.type, std::move(members));
+            auto steps = std::make_unique<std::vector<Row::Step>>();
+            steps->reserve(row.memberNames.size());
+            for (const std::string& name : row.memberNames) {
+                const EffectiveMember* m = instance.type->FindMember(name);
+                if (!m) steps->push_back({});
+                else steps->push_back({m->member, m->toOwner.empty() ? nullptr : m});
+            }
+            mapping = steps.get();
+            row.mappings.emplace_back(instance.type, std::move(steps));
         }
         row.lastType = instance.type;
         row.lastMapping = mapping;
     }
     void* object = instance.object.get();
-    for (const EffectiveMember* member : *mapping) {
-        if (member) member->member->Read(member->toOwner.empty() ? object : member->Adjust(object), *this);
-        else SkipValue();
+    for (const Row::Step& step : *mapping) {
+        if (!step.member) SkipValue();
+        else step.member->Read(step.inherited ? step.inherited->Adjust(object) : object, *this);
     }
     return instance;
 }

@@ -18,6 +18,7 @@ using ByteArray = std::vector<std::uint8_t>;
 
 class RecordType;
 struct EffectiveMember;
+class RecordMember;
 
 // How the body of an image is stored.
 enum class BinaryCompression : std::uint8_t { None = 0, Zlib = 1, Deflate = 2 };
@@ -229,11 +230,15 @@ public:
         std::vector<std::string> memberNames;
         bool resolved = false;
         const RecordType* type = nullptr;
-        // Member of each stored name, per record type the row was read into; the last one used
-        // first, as a row is nearly always read into one type.
-        std::vector<std::pair<const RecordType*, std::unique_ptr<std::vector<const EffectiveMember*>>>> mappings;
+        // How each stored member is read, per record type the row was read into; the last one
+        // used first, as a row is nearly always read into one type.
+        struct Step {
+            const RecordMember* member = nullptr;  // null: the value is skipped
+            const EffectiveMember* inherited = nullptr;  // set when the member is reached through bases
+        };
+        std::vector<std::pair<const RecordType*, std::unique_ptr<std::vector<Step>>>> mappings;
         const RecordType* lastType = nullptr;
-        const std::vector<const EffectiveMember*>* lastMapping = nullptr;
+        const std::vector<Step>* lastMapping = nullptr;
     };
     const std::vector<Row>& Rows() const { return rows; }
 
