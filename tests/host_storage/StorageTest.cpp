@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -118,4 +119,19 @@ TEST(Storage, ReplaceFileSurvivesAProcessKilledMidWrite) {
         std::string content = Slurp(path);
         ASSERT_TRUE(content == a || content == b) << "round " << round << ": " << content.size() << " bytes";
     }
+}
+
+TEST(Storage, ListingFollowsFolderLinksButEntersEachFolderOnce) {
+    TempDir dir;
+    ASSERT_TRUE(Storage::ReplaceFile(dir / "a/one.txt", std::string_view("1")));
+    ASSERT_TRUE(Storage::ReplaceFile(dir / "b/two.txt", std::string_view("2")));
+    std::filesystem::create_directory_symlink(dir.Path() / "b", dir.Path() / "a/to-b");
+    std::filesystem::create_directory_symlink(dir.Path(), dir.Path() / "a/loop");
+    std::filesystem::create_directory_symlink(dir.Path() / "a", dir.Path() / "b/back");
+    auto files = Storage::ListFilesRecursive(dir / "a");
+    ASSERT_TRUE(files);
+    std::vector<std::string> names;
+    for (const auto& f : *files) names.push_back(std::filesystem::path(f).filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"one.txt", "two.txt"})) << "each file once, no endless walk";
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "host/core/Log.h"
 
@@ -139,8 +140,13 @@ bool Storage::IsFile(const std::string& path) {
 }
 
 namespace {
-bool Walk(const fs::path& folder, std::vector<std::string>& out) {
+// Lists the files below a folder, following folder links but entering each real folder once, so
+// a link back up the tree cannot make the walk loop or explode.
+bool Walk(const fs::path& folder, std::vector<std::string>& out, std::set<fs::path>& visited) {
     std::error_code ec;
+    fs::path real = fs::canonical(folder, ec);
+    if (ec) return false;
+    if (!visited.insert(real).second) return true;
     std::vector<fs::path> folders;
     fs::directory_iterator it(folder, ec), end;
     if (ec) return false;
@@ -155,7 +161,7 @@ bool Walk(const fs::path& folder, std::vector<std::string>& out) {
     }
     if (ec) return false;
     for (const auto& sub : folders) {
-        if (!Walk(sub, out)) return false;
+        if (!Walk(sub, out, visited)) return false;
     }
     return true;
 }
@@ -165,7 +171,8 @@ std::optional<std::vector<std::string>> Storage::ListFilesRecursive(const std::s
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return std::nullopt;
     std::vector<std::string> out;
-    if (!Walk(folder, out)) return std::nullopt;
+    std::set<fs::path> visited;
+    if (!Walk(folder, out, visited)) return std::nullopt;
     return out;
 }
 
