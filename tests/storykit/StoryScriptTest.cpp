@@ -22,6 +22,7 @@ if score > 1 then right else start
 count 5 3 right start
 end chapter
 block right
+if score > 2 then left
 next chapter ch2
 )", "ch1", errors);
     ASSERT_TRUE(chapter) << (errors.empty() ? "" : errors[0].message);
@@ -67,9 +68,13 @@ next chapter ch2
     EXPECT_FLOAT_EQ(count->time, 3.0f);
     EXPECT_EQ(count->failID, "start");
     EXPECT_TRUE(std::dynamic_pointer_cast<Commands::UI::ChapterEnd>(left[2]));
-    auto next = std::dynamic_pointer_cast<Commands::UI::JumpToChapter>(chapter->states[2]->commands[0]);
+    auto noElse = std::dynamic_pointer_cast<Commands::Condition>(chapter->states[2]->commands[0]);
+    ASSERT_TRUE(noElse);
+    auto next = std::dynamic_pointer_cast<Commands::UI::JumpToChapter>(chapter->states[2]->commands[1]);
     ASSERT_TRUE(next);
     EXPECT_EQ(next->chapterId, "ch2");
+    EXPECT_EQ(noElse->elseID, next->id) << "without an else the story goes on with the next command";
+    EXPECT_EQ(condition->elseID, "start");
 }
 
 TEST(StoryScript, MistakesAreReportedWithTheirLine) {
@@ -86,6 +91,7 @@ TEST(StoryScript, MistakesAreReportedWithTheirLine) {
         {"block a\nif x then", 2},
         {"block a\nwait soon", 2},
         {"block a\nend of days", 2},
+        {"block a\nif x then a", 2},
         {"", 0},
     };
     for (const auto& c : cases) {

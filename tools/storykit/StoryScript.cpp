@@ -77,6 +77,18 @@ public:
 
     std::shared_ptr<Chapter> Finish() {
         if (chapter->states.empty() && errors.empty()) Error("the chapter has no block");
+        // "if ... then x" without an else goes on with what follows: the command after it, or
+        // the next block (a jump to no id at all would restart the chapter).
+        for (std::size_t b = 0; b < chapter->states.size(); ++b) {
+            auto& commands = chapter->states[b]->commands;
+            for (std::size_t i = 0; i < commands.size(); ++i) {
+                auto condition = std::dynamic_pointer_cast<Commands::Condition>(commands[i]);
+                if (!condition || !condition->elseID.empty()) continue;
+                if (i + 1 < commands.size()) condition->elseID = commands[i + 1]->id;
+                else if (b + 1 < chapter->states.size()) condition->elseID = chapter->states[b + 1]->id;
+                else Error("\"if\" without \"else\" at the end of the last block has nowhere to go on");
+            }
+        }
         return errors.empty() ? chapter : nullptr;
     }
 

@@ -23,7 +23,7 @@
 //   choice <target> [if <condition>] : <label>
 //   premium <target> <purchase key> : <label>
 //   jump <target>                 set <statement>
-//   if <condition> then <target> [else <target>]
+//   if <condition> then <target> [else <target>]   (without else: goes on with the next command)
 //   popup <title> | <text>        ask <yes target> <no target> : <title> | <text>
 //   count <taps> <seconds> <pass target> <fail target>
 //   bgm <name> [fade]   stopbgm [fade]   ambient <name> [fade]   stopambient [fade]
