@@ -244,25 +244,53 @@ const BinaryValue* BinaryValue::Find(const std::string& key) const {
 
 bool BinaryValue::operator==(const BinaryValue& other) const { return data == other.data; }
 
-bool BinaryValue::operator<(const BinaryValue& other) const {
-    if (data.index() != other.data.index()) return data.index() < other.data.index();
+namespace {
+// Three-way comparison that visits each node of the two trees at most once.
+int CompareValues(const BinaryValue& a, const BinaryValue& b);
+
+template <class T>
+int CompareScalars(const T& x, const T& y) {
+    return x < y ? -1 : y < x ? 1 : 0;
+}
+
+int CompareValues(const BinaryValue& a, const BinaryValue& b) {
+    if (a.data.index() != b.data.index()) return CompareScalars(a.data.index(), b.data.index());
     return std::visit(
-        [&](const auto& a) -> bool {
-            using A = std::decay_t<decltype(a)>;
-            const A& b = std::get<A>(other.data);
-            if constexpr (std::is_same_v<A, std::monostate>) return false;
+        [&](const auto& x) -> int {
+            using A = std::decay_t<decltype(x)>;
+            const A& y = std::get<A>(b.data);
+            if constexpr (std::is_same_v<A, std::monostate>) return 0;
             else if constexpr (std::is_same_v<A, float>) {
                 // By bit pattern, so NaN keys still order strictly.
-                std::uint32_t x, y;
-                std::memcpy(&x, &a, 4);
-                std::memcpy(&y, &b, 4);
-                return x < y;
+                std::uint32_t u, v;
+                std::memcpy(&u, &x, 4);
+                std::memcpy(&v, &y, 4);
+                return CompareScalars(u, v);
+            } else if constexpr (std::is_same_v<A, std::string>) {
+                int c = x.compare(y);
+                return c < 0 ? -1 : c > 0 ? 1 : 0;
+            } else if constexpr (std::is_same_v<A, BinaryValue::List>) {
+                std::size_t n = std::min(x.size(), y.size());
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (int c = CompareValues(x[i], y[i])) return c;
+                }
+                return CompareScalars(x.size(), y.size());
+            } else if constexpr (std::is_same_v<A, BinaryValue::Map>) {
+                std::size_t n = std::min(x.size(), y.size());
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (int c = CompareValues(x[i].first, y[i].first)) return c;
+                    if (int c = CompareValues(x[i].second, y[i].second)) return c;
+                }
+                return CompareScalars(x.size(), y.size());
+            } else {
+                return CompareScalars(x, y);
             }
-            else if constexpr (std::is_same_v<A, List> || std::is_same_v<A, Map>)
-                return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
-            else return a < b;
         },
-        data);
+        a.data);
 }
+} // namespace
+
+// Lists and maps order element by element, then by size.
+bool BinaryValue::operator<(const BinaryValue& other) const { return CompareValues(*this, other) < 0; }
 
 } // namespace Quillora::Player

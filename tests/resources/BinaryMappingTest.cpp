@@ -245,6 +245,38 @@ TEST(BinaryMapping, NeutralTree) {
     EXPECT_EQ(*r.Find("a")->AsText(), "x");
 }
 
+// Two equal keys that are maps nested 48 deep: comparing them visits each level once (comparing
+// pairs and elements both ways at every level would take 4^48 steps), and the second replaces the first.
+TEST(BinaryMapping, NeutralTreeComparesDeepKeysInLinearTime) {
+    constexpr int Depth = 48;
+    BinaryImage image;
+    image.Map(2);
+    for (int key = 0; key < 2; ++key) {
+        for (int d = 0; d < Depth; ++d) image.Map(1);
+        image.Int(key);  // the innermost key; every value on the way is null
+        for (int d = 0; d < Depth; ++d) image.Null();
+        image.Int(key == 0 ? 10 : 20);
+    }
+    BinaryValue tree = BinarySerializer::Deserialize(image.Image());
+    ASSERT_NE(tree.AsMap(), nullptr);
+    EXPECT_EQ(tree.AsMap()->size(), 2u);  // innermost keys 0 and 1 differ
+    EXPECT_TRUE(tree.AsMap()->at(0).first < tree.AsMap()->at(1).first);
+    EXPECT_FALSE(tree.AsMap()->at(1).first < tree.AsMap()->at(0).first);
+
+    BinaryImage same;
+    same.Map(2);
+    for (int key = 0; key < 2; ++key) {
+        for (int d = 0; d < Depth; ++d) same.Map(1);
+        same.Int(7);
+        for (int d = 0; d < Depth; ++d) same.Null();
+        same.Int(key == 0 ? 10 : 20);
+    }
+    BinaryValue merged = BinarySerializer::Deserialize(same.Image());
+    ASSERT_NE(merged.AsMap(), nullptr);
+    ASSERT_EQ(merged.AsMap()->size(), 1u);
+    EXPECT_EQ(*merged.AsMap()->at(0).second.AsInt(), 20);
+}
+
 // Every malformed image ends in the null result, never in a crash or an unbounded allocation.
 TEST(BinaryMapping, MalformedImagesGiveNull) {
     auto rows = [](BinaryImage& i) -> BinaryImage& { return i.Row(TargetName, {"n", "list"}); };
