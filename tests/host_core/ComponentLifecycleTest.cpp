@@ -219,3 +219,44 @@ TEST(ComponentLifecycle, DestroyImmediateFromInsideAHookReturnsIntoLiveMemory) {
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(GameObject::Roots().empty());
 }
+
+// Destroys its object at once from inside one hook, then keeps using its members.
+class HookSelfDestroyer : public Host::Component {
+public:
+    enum class In { Awake, OnEnable, Pause };
+    explicit HookSelfDestroyer(In hook) : in(hook) {}
+    void Awake() override { Finish(In::Awake); }
+    void OnEnable() override { Finish(In::OnEnable); }
+    void OnApplicationPause(bool) override { Finish(In::Pause); }
+    void Finish(In hook) {
+        if (hook != in) return;
+        GetGameObject()->DestroyImmediate();
+        label = "after"; // still this component's memory
+    }
+    In in;
+    std::string label = "before";
+};
+
+TEST(ComponentLifecycle, DestroyImmediateFromAHookOutsideAFrameReturnsIntoLiveMemory) {
+    using In = HookSelfDestroyer::In;
+    Host::TestLoop loop;
+    for (In in : {In::Awake, In::OnEnable}) {
+        auto object = GameObject::Create("a");
+        object->AddComponent<HookSelfDestroyer>(in);
+        EXPECT_TRUE(object->IsDestroyed());
+        auto inactive = GameObject::Create("b");
+        inactive->SetActive(false);
+        inactive->AddComponent<HookSelfDestroyer>(in);
+        inactive->SetActive(true);
+        EXPECT_TRUE(inactive->IsDestroyed());
+    }
+    auto enabledLater = GameObject::Create("c");
+    auto* component = enabledLater->AddComponent<HookSelfDestroyer>(In::Pause);
+    component->SetEnabled(false);
+    component->in = In::OnEnable;
+    component->SetEnabled(true);
+    EXPECT_TRUE(enabledLater->IsDestroyed());
+    GameObject::Create("d")->AddComponent<HookSelfDestroyer>(In::Pause);
+    Host::Loop::SetApplicationPaused(true); // the scene holds the only reference
+    EXPECT_TRUE(GameObject::Roots().empty());
+}

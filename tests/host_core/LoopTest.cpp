@@ -70,3 +70,16 @@ TEST(Loop, LogCaptureSeesLevels) {
     EXPECT_FALSE(capture.Contains(Host::LogLevel::Error, "care"));
     EXPECT_EQ(capture.Count(Host::LogLevel::Error), 1u);
 }
+
+TEST(Loop, HookRemovingItselfDoesNotSkipTheNextOne) {
+    Host::TestLoop loop;
+    std::vector<std::string> log;
+    Host::Loop::HookId first = 0;
+    first = Host::Loop::AddHook(Host::Loop::Phase::FrameStart, [&] {
+        log.push_back("first");
+        Host::Loop::RemoveHook(first);
+    });
+    Host::Loop::AddHook(Host::Loop::Phase::FrameStart, [&] { log.push_back("second"); });
+    loop.Step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "second"}));
+}

@@ -233,3 +233,43 @@ TEST(Routines, ResetFromInsideARoutineEndsItWhenItSuspends) {
     EXPECT_FALSE(resumed);
     EXPECT_EQ(Host::Routines::Count(), 0u);
 }
+
+TEST(Routines, ClearFromInsideARoutineWhileOthersWaitInBothPhases) {
+    Host::TestLoop loop;
+    Probe a, b, c;
+    Host::Routines::Start(nullptr, [](Probe& p) -> Routine {
+        co_await Host::NextFrame();
+        ++p.steps;
+        Host::Routines::Clear();
+        co_await Host::NextFrame();
+        p.finished = true;
+    }(a));
+    Host::Routines::Start(nullptr, Forever(b));
+    Host::Routines::Start(nullptr, [](Probe& p) -> Routine {
+        TearFlag flag{&p};
+        for (;;) co_await Host::EndOfFrame();
+    }(c));
+    loop.Step(2);
+    EXPECT_EQ(a.steps, 1);
+    EXPECT_FALSE(a.finished);
+    EXPECT_TRUE(b.torn);
+    EXPECT_TRUE(c.torn);
+    EXPECT_EQ(Host::Routines::Count(), 0u);
+}
+
+TEST_F(RoutineTest, WaitConditionThrowingAnythingEndsOnlyThatRoutine) {
+    Host::LogCapture capture;
+    Probe thrower, other;
+    owner->StartRoutine([](Probe& p) -> Routine {
+        TearFlag flag{&p};
+        co_await Host::WaitUntil([]() -> bool { throw 42; });
+        p.finished = true;
+    }(thrower));
+    owner->StartRoutine(Forever(other));
+    loop.Step(2);
+    EXPECT_TRUE(thrower.torn);
+    EXPECT_FALSE(thrower.finished);
+    EXPECT_EQ(other.steps, 3);
+    EXPECT_TRUE(capture.Contains(Host::LogLevel::Error, "wait condition"));
+    EXPECT_FALSE(Host::Loop::InFrame());
+}

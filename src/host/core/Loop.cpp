@@ -20,10 +20,16 @@ namespace {
 
 void RunHooks(Loop::Phase phase) {
     LoopState& s = State();
+    s.runningHooks = true;
     for (std::size_t i = 0; i < s.hooks.size(); ++i) {
-        if (s.hooks[i].phase != phase) continue;
+        if (s.hooks[i].phase != phase || !s.hooks[i].fn) continue;
         auto fn = s.hooks[i].fn; // a hook may remove itself
         SceneAccess::RunGuarded("A frame hook", fn);
+    }
+    s.runningHooks = false;
+    if (s.hooksDirty) {
+        std::erase_if(s.hooks, [](const auto& h) { return !h.fn; });
+        s.hooksDirty = false;
     }
 }
 
@@ -158,8 +164,16 @@ Loop::HookId Loop::AddHook(Phase phase, std::function<void()> hook) {
 }
 
 void Loop::RemoveHook(HookId id) {
-    auto& hooks = State().hooks;
-    hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const auto& h) { return h.id == id; }), hooks.end());
+    LoopState& s = State();
+    if (s.runningHooks) {
+        for (auto& h : s.hooks)
+            if (h.id == id) {
+                h.fn = nullptr;
+                s.hooksDirty = true;
+            }
+        return;
+    }
+    std::erase_if(s.hooks, [id](const auto& h) { return h.id == id; });
 }
 
 void Loop::SetApplicationPaused(bool paused) {
@@ -168,7 +182,9 @@ void Loop::SetApplicationPaused(bool paused) {
     std::size_t count = s.updateList.size();
     for (std::size_t i = 0; i < count && i < s.updateList.size(); ++i) {
         Component* c = s.updateList[i];
-        if (c && c->IsActiveAndEnabled()) SceneAccess::CallPause(c, paused);
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        auto keep = c->shared_from_this(); // outside a frame nothing else keeps a self-destroyer alive
+        SceneAccess::CallPause(c, paused);
     }
 }
 
@@ -195,6 +211,8 @@ void Loop::Reset() {
     s.endOfFrame.clear();
     s.endOfFrameNext.clear();
     s.hooks.clear();
+    s.runningHooks = false;
+    s.hooksDirty = false;
     s.frameCount = 0;
     s.gameTime = 0;
     s.deltaTime = 0;

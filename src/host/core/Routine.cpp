@@ -165,7 +165,8 @@ std::size_t Routines::Count() { return S().byId.size(); }
 void Routines::ResumeFramePhase(std::int64_t frame, double time) {
     Scheduler& s = S();
     std::size_t count = s.entries.size(); // routines started during this phase wait for a later frame
-    for (std::size_t i = 0; i < count; ++i) {
+    // A step may clear every routine, which shrinks the list under this loop.
+    for (std::size_t i = 0; i < count && i < s.entries.size(); ++i) {
         RoutineEntry* e = s.entries[i].get();
         if (!e->top || e->stopped || e->running || e->suspendFrame >= frame) continue;
         bool ready = false;
@@ -177,6 +178,10 @@ void Routines::ResumeFramePhase(std::int64_t frame, double time) {
                 ready = !e->predicate || e->predicate();
             } catch (const std::exception& ex) {
                 Log::Error(std::string("A routine's wait condition failed: ") + ex.what());
+                e->failed = true;
+                ready = true;
+            } catch (...) {
+                Log::Error("A routine's wait condition failed with an unknown exception");
                 e->failed = true;
                 ready = true;
             }
@@ -197,7 +202,7 @@ void Routines::ResumeFramePhase(std::int64_t frame, double time) {
 void Routines::ResumeEndOfFramePhase(std::int64_t frame) {
     Scheduler& s = S();
     std::size_t count = s.entries.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < s.entries.size(); ++i) {
         RoutineEntry* e = s.entries[i].get();
         if (!e->top || e->stopped || e->running || e->wait != WaitKind::EndOfFrame) continue;
         if (e->lastEndOfFrame >= frame) continue;

@@ -111,6 +111,7 @@ void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
     if (destroyed || !gameObject || !gameObject->activeInHierarchy) return;
+    auto keep = shared_from_this(); // a hook may destroy this component's object at once
     if (value) SceneAccess::Activate(this);
     else SceneAccess::Deactivate(this, false);
 }
@@ -125,6 +126,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
                      std::string(gameObject ? " \"" + gameObject->GetName() + "\"" : ""));
         return {};
     }
+    auto keep = shared_from_this(); // the first step may destroy this component's object at once
     return Routines::Start(this, std::move(routine));
 }
 
@@ -207,7 +209,9 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 void GameObject::Attach(std::shared_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject = this;
-    components.push_back(std::move(component));
+    components.push_back(component);
+    // Awake or OnEnable may destroy the object at once, dropping the list that owns both.
+    auto self = shared_from_this();
     if (destroyed) {
         c->destroyed = true;
         return;

@@ -49,6 +49,9 @@ struct LoopState {
         std::function<void()> fn;
     };
     std::vector<Hook> hooks;
+    // While a phase's hooks run, a removed hook is only blanked, so the walk skips none of the others.
+    bool runningHooks = false;
+    bool hooksDirty = false;
     Loop::HookId nextHookId = 1;
 };
 
