@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "host/core/Log.h"
@@ -69,6 +70,28 @@ TEST_F(PrefsTest, UnreadableFileStartsEmptyWithAWarning) {
             EXPECT_TRUE(capture.Contains(Host::LogLevel::Warning, "preference file")) << text;
         }
     }
+}
+
+TEST_F(PrefsTest, NumbersThatDoNotFitTheirKindAreSkipped) {
+    ASSERT_TRUE(Host::Storage::ReplaceFile(
+        Prefs::FilePath(), std::string_view("{\"huge\": 18446744073709551615, \"big\": 4294967295, \"far\": 1e300,"
+                                            " \"ok\": -2147483648, \"small\": 1.5}")));
+    Prefs::Reload();
+    EXPECT_FALSE(Prefs::HasKey("huge"));
+    EXPECT_FALSE(Prefs::HasKey("big"));
+    EXPECT_FALSE(Prefs::HasKey("far"));
+    EXPECT_EQ(Prefs::GetInt("ok"), -2147483648);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("small"), 1.5f);
+}
+
+TEST_F(PrefsTest, AFolderWhereTheFileShouldBeReadsAsNoPreferences) {
+    ASSERT_TRUE(Host::Storage::CreateDirectories(Prefs::FilePath()));
+    EXPECT_FALSE(Host::Storage::ReadFile(Prefs::FilePath()));
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    Prefs::SetInt("a", 1);
+    Host::LogCapture capture;
+    EXPECT_FALSE(Prefs::Save());
+    std::filesystem::remove(Prefs::FilePath());
 }
 
 TEST_F(PrefsTest, SaveSurvivesAProcessKilledMidWrite) {

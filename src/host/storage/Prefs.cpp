@@ -1,6 +1,7 @@
 #include "host/storage/Prefs.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <variant>
@@ -26,11 +27,16 @@ std::optional<Table> Parse(std::string_view text) {
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     Table table;
     for (auto& [key, value] : doc.items()) {
-        if (value.is_number_integer()) {
+        // Numbers that do not fit their kind are skipped, like values of unknown kinds.
+        if (value.is_number_unsigned()) {
+            auto v = value.get<std::uint64_t>();
+            if (v <= INT32_MAX) table[key] = static_cast<int>(v);
+        } else if (value.is_number_integer()) {
             auto v = value.get<std::int64_t>();
             if (v >= INT32_MIN && v <= INT32_MAX) table[key] = static_cast<int>(v);
         } else if (value.is_number_float()) {
-            table[key] = static_cast<float>(value.get<double>());
+            double v = value.get<double>();
+            if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) table[key] = static_cast<float>(v);
         } else if (value.is_string()) {
             table[key] = value.get<std::string>();
         }
