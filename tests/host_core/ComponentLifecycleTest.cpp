@@ -260,3 +260,21 @@ TEST(ComponentLifecycle, DestroyImmediateFromAHookOutsideAFrameReturnsIntoLiveMe
     Host::Loop::SetApplicationPaused(true); // the scene holds the only reference
     EXPECT_TRUE(GameObject::Roots().empty());
 }
+
+// Leaves a successor object behind when it is destroyed.
+class Spawner : public Host::Component {
+public:
+    explicit Spawner(Strings& l) : log(l) {}
+    void OnDestroy() override { GameObject::Create("successor")->AddComponent<Recorder>(log, "successor"); }
+    Strings& log;
+};
+
+TEST(ComponentLifecycle, ResetAlsoTearsDownObjectsMadeDuringTheTeardown) {
+    Strings log;
+    {
+        Host::TestLoop loop;
+        GameObject::Create("a")->AddComponent<Spawner>(log);
+    }
+    EXPECT_EQ(log, (Strings{"successor.Awake", "successor.OnEnable", "successor.OnDisable", "successor.OnDestroy"}));
+    EXPECT_TRUE(GameObject::Roots().empty());
+}

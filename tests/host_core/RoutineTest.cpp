@@ -273,3 +273,27 @@ TEST_F(RoutineTest, WaitConditionThrowingAnythingEndsOnlyThatRoutine) {
     EXPECT_TRUE(capture.Contains(Host::LogLevel::Error, "wait condition"));
     EXPECT_FALSE(Host::Loop::InFrame());
 }
+
+// Starts another routine from its destructor, as a clean-up guard might.
+struct StartsOnTeardown {
+    Probe* probe;
+    ~StartsOnTeardown() { Host::Routines::Start(nullptr, Forever(*probe)); }
+};
+
+TEST(Routines, ResetLeavesNoRoutineStartedWhileTearingDown) {
+    Probe started;
+    {
+        Host::TestLoop loop;
+        Host::Routines::Start(nullptr, [](Probe& p) -> Routine {
+            StartsOnTeardown guard{&p};
+            co_await Host::WaitSeconds(600);
+        }(started));
+        auto object = GameObject::Create("o");
+        object->AddComponent<Owner>()->StartRoutine([](Probe& p) -> Routine {
+            StartsOnTeardown guard{&p};
+            co_await Host::NextFrame();
+        }(started));
+    }
+    EXPECT_EQ(Host::Routines::Count(), 0u);
+    EXPECT_TRUE(GameObject::Roots().empty());
+}

@@ -193,8 +193,12 @@ bool Loop::InFrame() { return State().inFrame; }
 
 void Loop::Reset() {
     LoopState& s = State();
-    auto roots = s.roots;
-    for (auto& root : roots) root->DestroyImmediate();
+    // Destroy hooks may create new objects; those are torn down too (within a bound).
+    for (int round = 0; round < 100 && !s.roots.empty(); ++round) {
+        auto roots = s.roots;
+        for (auto& root : roots) root->DestroyImmediate();
+        ProcessDestroys();
+    }
     ProcessDestroys();
     Routines::Clear();
     SceneAccess::CompactUpdateList();

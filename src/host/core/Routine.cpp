@@ -221,15 +221,22 @@ void Routines::Compact() {
 
 void Routines::Clear() {
     Scheduler& s = S();
-    auto entries = std::move(s.entries);
-    s.entries.clear();
-    s.byId.clear();
-    for (auto& e : entries) {
-        e->stopped = true;
-        // A routine that is running right now (it called this) is torn down when it suspends.
-        if (e->running) s.entries.push_back(std::move(e));
-        else DestroyFrame(e.get());
+    std::vector<std::unique_ptr<RoutineEntry>> kept;
+    // Destructors of a routine's locals may start new routines; those go too. A teardown that
+    // keeps starting routines gives up after a bound rather than spinning.
+    for (int round = 0; round < 100 && !s.entries.empty(); ++round) {
+        auto entries = std::move(s.entries);
+        s.entries.clear();
+        s.byId.clear();
+        for (auto& e : entries) {
+            e->stopped = true;
+            // A routine that is running right now (it called this) is torn down when it suspends.
+            if (e->running) kept.push_back(std::move(e));
+            else DestroyFrame(e.get());
+        }
     }
+    if (!s.entries.empty()) Log::Error("Routines kept starting while all routines were being stopped");
+    for (auto& e : kept) s.entries.push_back(std::move(e));
     s.dirty = !s.entries.empty();
 }
 
