@@ -287,6 +287,29 @@ struct BinaryCodec<E, std::enable_if_t<std::is_enum_v<E>>> : CodecDefaults<E> {
 
 // ---- containers ----------------------------------------------------------------------------
 
+namespace Detail {
+// The type name of a value that was read and stored: a record by its most derived registered type.
+template <class T>
+std::string StoredTypeName(const T&) {
+    return BinaryCodec<T>::Name();
+}
+template <class R>
+std::string StoredTypeName(const std::shared_ptr<R>& value) {
+    if constexpr (std::is_polymorphic_v<R>) {
+        if (value) {
+            const R& record = *value;
+            if (const RecordType* type = RecordRegistry::Find(typeid(record))) return type->name;
+        }
+    }
+    return BinaryCodec<R>::Name();
+}
+template <class T>
+std::string StoredTypeName(const std::optional<T>& value) {
+    return value ? StoredTypeName(*value) : BinaryCodec<T>::Name();
+}
+} // namespace Detail
+
+
 template <class T>
 struct BinaryCodec<std::optional<T>> : CodecDefaults<std::optional<T>> {
     using Inner = BinaryCodec<T>;
@@ -391,15 +414,15 @@ struct MapCodec : CodecDefaults<M> {
             ReadStatus k = ReadValue<K>(r, key, keyType);
             ReadStatus v = ReadValue<V>(r, value, valueType);
             // A key that does not fit, a null key, a value that does not fit or a repeated key
-            // drops the pair.
+            // drops the pair. The message names the type of the pair's value (empty for null)
+            // and the key type, whichever of the two was at fault.
             bool added = k == ReadStatus::Stored && v != ReadStatus::Failed &&
-                         items.emplace(std::move(key), std::move(value)).second;
+                         items.try_emplace(std::move(key), std::move(value)).second;
             if (!added) {
-                const std::string keyName = BinaryCodec<K>::Name();
-                std::string_view named = k != ReadStatus::Stored ? keyType
-                                         : v == ReadStatus::Failed ? valueType
-                                                                   : std::string_view(keyName);
-                r.Report(Detail::CastMessage(named, keyName, " in dictionary"));
+                std::string named = v == ReadStatus::Failed   ? std::string(valueType)
+                                    : v == ReadStatus::Stored ? Detail::StoredTypeName(value)
+                                                              : std::string();
+                r.Report(Detail::CastMessage(named, BinaryCodec<K>::Name(), " in dictionary"));
             }
         }
         out = std::move(items);

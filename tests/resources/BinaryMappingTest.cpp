@@ -145,6 +145,55 @@ TEST(BinaryMapping, NumberConversionTable) {
     }
 }
 
+// A pair that cannot be added is dropped; its message names the type of the pair's value (empty
+// for null) and the key type. An element that does not fit stays at its default.
+TEST(BinaryMapping, CollectionStoreFailures) {
+    struct Case {
+        std::function<void(BinaryImage&)> value;
+        std::string message;
+    };
+    const Case mapCases[] = {
+        {[](BinaryImage& i) { i.Map(2).Text("a").Int(1).Text("a").Int(2); }, "Invalid cast: Int32 to String in dictionary"},
+        {[](BinaryImage& i) { i.Map(1).Null().Int(1); }, "Invalid cast: Int32 to String in dictionary"},
+        {[](BinaryImage& i) { i.Map(1).Null().Null(); }, "Invalid cast:  to String in dictionary"},
+        {[](BinaryImage& i) { i.Map(1).Int(3).Int(1); }, "Invalid cast: Int32 to String in dictionary"},
+        {[](BinaryImage& i) { i.Map(1).Text("a").Text("x"); }, "Invalid cast: String to String in dictionary"},
+        {[](BinaryImage& i) { i.Map(2).Text("a").Int(1).Text("a").Record(0).Text("c"); },
+         "Invalid cast: Circle to String in dictionary"},
+    };
+    for (const Case& c : mapCases) {
+        BinaryImage image;
+        image.Row("Quillora.Testing.Circle", {"id"});
+        c.value(image);
+        Read read;
+        auto map = BinarySerializer::Deserialize<std::map<std::string, std::int32_t>>(image.Image(), read.options);
+        EXPECT_EQ(read.messages, std::vector<std::string>{c.message}) << c.message;
+        ASSERT_TRUE(map) << c.message;
+        EXPECT_LE(map->size(), 1u) << c.message;
+        if (!map->empty()) {
+            EXPECT_EQ(map->at("a"), 1) << c.message;
+        }
+    }
+
+    // A record value of a map whose values are records: named by its own type.
+    BinaryImage shapes;
+    shapes.Row("Quillora.Testing.Circle", {"id"}).Map(2).Int(1).Record(0).Text("a").Int(1).Record(0).Text("b");
+    Read read;
+    auto byNumber = BinarySerializer::Deserialize<std::map<std::int32_t, std::shared_ptr<Shape>>>(shapes.Image(), read.options);
+    ASSERT_TRUE(byNumber);
+    EXPECT_EQ(byNumber->at(1)->id, "a");
+    EXPECT_EQ(read.messages, std::vector<std::string>{"Invalid cast: Circle to Int32 in dictionary"});
+
+    BinaryImage list;
+    list.Sequence(3).Int(1).Text("x").Int(300);
+    Read elements;
+    auto small = BinarySerializer::Deserialize<std::vector<std::int8_t>>(list.Image(), elements.options);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(*small, (std::vector<std::int8_t>{1, 0, 0}));
+    EXPECT_EQ(elements.messages, (std::vector<std::string>{"Invalid cast: String to SByte in array",
+                                                           "Invalid cast: Int32 to SByte in array"}));
+}
+
 TEST(BinaryMapping, AnEnumerationTextThatNamesNoMemberFailsOnlyThatMember) {
     BinaryImage image;
     image.Row(TargetName, {"orientation", "n"}).Record(0).Text("Sideways").Int(4);
