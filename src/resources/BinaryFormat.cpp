@@ -329,18 +329,35 @@ std::size_t BinaryReader::Count(std::size_t bytesPerItem) {
     return count;
 }
 
-void BinaryReader::ReadTypeTable() {
+std::size_t BinaryReader::ReadTypeTable(std::size_t maxRows) {
     std::int32_t n = Int32();
     if (n < 0) throw BinaryFormatError("negative row count");
-    if (static_cast<std::size_t>(n) > Remaining() / 2) throw BinaryFormatError("row count larger than the data left");
-    rows.resize(static_cast<std::size_t>(n));
-    for (Row& row : rows) {
+    auto count = static_cast<std::size_t>(n);
+    if (count > Remaining() / 2) throw BinaryFormatError("row count larger than the data left");
+    if (count > maxRows) return count;
+    rows.resize(std::min(count, MaxCodedRows));
+    for (std::size_t r = 0; r < count; ++r) {
+        if (r >= rows.size()) {
+            // No one-byte code names this row: read over it.
+            SkipString();
+            std::uint8_t members = Byte();
+            for (int i = 0; i < members; ++i) SkipString();
+            continue;
+        }
+        Row& row = rows[r];
         row.typeName.assign(StringView());
         std::uint8_t members = Byte();
         if (members > Remaining()) throw BinaryFormatError("member count larger than the data left");
         row.memberNames.reserve(members);
         for (int i = 0; i < members; ++i) row.memberNames.emplace_back(StringView());
     }
+    return count;
+}
+
+void BinaryReader::SkipString() {
+    std::uint32_t length = VarLength();
+    Need(length);
+    pos += length;
 }
 
 void BinaryReader::ReadPool() {

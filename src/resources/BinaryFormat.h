@@ -197,7 +197,10 @@ public:
     std::size_t Count(std::size_t bytesPerItem);
     std::size_t Remaining() const { return body.size() - pos; }
 
-    void ReadTypeTable();
+    // Reads the type table and gives its row count. A table of more than maxRows rows is left
+    // unread; rows past those a one-byte code can name are read over and not kept.
+    std::size_t ReadTypeTable(std::size_t maxRows = SIZE_MAX);
+    static constexpr std::size_t MaxCodedRows = 256;
     void ReadPool();
     std::size_t RowCount() const { return rows.size(); }
 
@@ -248,6 +251,7 @@ private:
     }
     [[noreturn]] static void ThrowTruncated();
     std::uint32_t VarLength();
+    void SkipString();
 
     std::span<const std::uint8_t> body;
     std::size_t pos = 0;

@@ -171,9 +171,9 @@ std::optional<BinarySerializer::Body> BinarySerializer::CreateReadStream(std::sp
 }
 
 bool BinarySerializer::ReadHead(BinaryReader& reader) {
-    reader.ReadTypeTable();
-    if (reader.RowCount() > MaxRecordTypes) {
-        reader.Report(ExtendedTypesMessage + std::to_string(reader.RowCount()) + " > 127\n");
+    std::size_t rows = reader.ReadTypeTable(MaxRecordTypes);
+    if (rows > MaxRecordTypes) {
+        reader.Report(ExtendedTypesMessage + std::to_string(rows) + " > 127\n");
         return false;
     }
     reader.ReadPool();

@@ -258,6 +258,14 @@ TEST(BinaryMapping, RootOfAnotherTypeAndTooManyRows) {
     EXPECT_EQ(rows.messages, std::vector<std::string>{"unimplemented extended types 128 > 127\n"});
     // The neutral tree applies no row limit.
     EXPECT_EQ(*BinarySerializer::Deserialize(wide.Image()).AsInt(), 1);
+    // Rows past the last one a code byte can name are read over (every code is a record then).
+    BinaryImage wider;
+    for (int i = 0; i < 300; ++i) wider.Row("R" + std::to_string(i), i % 2 ? std::initializer_list<std::string>{"m"} : std::initializer_list<std::string>{});
+    wider.Pool({"p", "q"}).Record(255).Record(254);
+    BinaryValue tree = BinarySerializer::Deserialize(wider.Image());
+    ASSERT_NE(tree.Find("m"), nullptr);
+    EXPECT_EQ(*tree.Find("$type")->AsText(), "R255");
+    EXPECT_EQ(*tree.Find("m")->Find("$type")->AsText(), "R254");
 }
 
 TEST(BinaryMapping, NeutralTree) {
