@@ -196,6 +196,8 @@ BinaryValue BinarySerializer::Deserialize(std::span<const std::uint8_t> data, co
         return ReadUntyped(reader);
     } catch (const BinaryFormatError&) {
         return {};
+    } catch (const std::bad_alloc&) {
+        return {};
     }
 }
 

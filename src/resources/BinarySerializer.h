@@ -1,5 +1,7 @@
 #pragma once
 
+#include <new>
+
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -125,6 +127,10 @@ BinarySerializer::Result<T> BinarySerializer::Deserialize(std::span<const std::u
         return Result<T>(std::move(value));
     } catch (const BinaryFormatError& error) {
         LogError(options, std::string("malformed data: ") + error.what());
+        return {};
+    } catch (const std::bad_alloc&) {
+        // Hostile counts can still ask for more memory than the machine has: a null result too.
+        LogError(options, "malformed data: out of memory");
         return {};
     }
 }
