@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "host/audio/AudioMixer.h"
+#include "host/core/Log.h"
 #include "host/core/Loop.h"
 #include "host/core/Time.h"
 
@@ -30,8 +34,31 @@ void AudioOutput::Install(std::unique_ptr<AudioOutput> output) {
 
 AudioOutput* AudioOutput::Current() { return Installed().get(); }
 
+namespace {
+
+// Probing the sound libraries on a machine without any sound device or sound server fills stderr
+// with their messages; there is nothing to find then, so the probe is skipped.
+bool SoundOutputMayExist() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        if (fs::exists(fs::path(run) / "pulse" / "native", ec) || fs::exists(fs::path(run) / "pipewire-0", ec))
+            return true;
+    }
+    for (fs::directory_iterator it("/dev/snd", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind("pcm", 0) == 0) return true;
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<AudioOutput> AudioOutput::OpenDefault() {
-    if (auto sdl = SdlAudioOutput::Create()) return sdl;
+    if (!SoundOutputMayExist()) {
+        Log::Info("audio: no sound device or sound server; playing silently");
+    } else if (auto sdl = SdlAudioOutput::Create()) {
+        return sdl;
+    }
     return std::make_unique<NullAudioOutput>();
 }
 
