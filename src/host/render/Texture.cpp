@@ -10,6 +10,7 @@ namespace Host {
 namespace {
 
 int maxSize = Texture::DefaultMaxSize;
+Texture::GpuReleaseHook gpuReleaseHook = nullptr;
 int resolutionLimit = 0;
 
 int BlockBytes(TextureFormat format) {
@@ -39,6 +40,15 @@ TexturePtr MakeBuiltIn(std::uint8_t value) {
 std::uint8_t Nibble(unsigned v) { return static_cast<std::uint8_t>((v & 0xF) * 17); }
 
 } // namespace
+
+void Texture::SetGpuReleaseHook(GpuReleaseHook hook) { gpuReleaseHook = hook; }
+
+Texture::~Texture() { ReleaseGpu(); }
+
+void Texture::ReleaseGpu() {
+    if (gpuName && gpuReleaseHook) gpuReleaseHook(gpuName);
+    gpuName = 0;
+}
 
 int Texture::MaxSize() { return maxSize; }
 void Texture::SetMaxSize(int size) { maxSize = size < 1 ? 1 : size; }
@@ -149,6 +159,7 @@ bool Texture::Destroy(const TexturePtr& texture) {
             t->released = true;
             t->uploadPending = false;
             PixelBuffer().swap(t->pixels);
+            t->ReleaseGpu();
         }
     });
     return true;
