@@ -375,6 +375,7 @@ EngineModule* Scene2D::Instantiate(Host::GameObject* parent) {
     copy->_mainCamera = _mainCamera;
     copy->_imposterRenderCamera = _imposterRenderCamera;
     copy->_sceneRenderCamera = _sceneRenderCamera;
+    copy->descriptions = descriptions; // the library is shared, as the state of the module is
     auto copyRoot = Host::GameObject::Create(_root ? _root->GetName() : std::string(), copyObject.get());
     if (_root) copyRoot->SetLayer(_root->GetLayer());
     copy->_root = copyRoot.get();
