@@ -1,15 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/core/GameObject.h"
 #include "host/core/Input.h"
 #include "host/core/TestLoop.h"
+#include "player/engine/Timeline.h"
 #include "player/stage/Scene2D.h"
 #include "player/stage/StageScene.h"
 #include "resources/AssetCache.h"
+#include "resources/TextureLoader.h"
 #include "stage/StageTestNodes.h"
 
 namespace Quillora::Testing {
@@ -49,6 +53,31 @@ struct ProbeFactory : Player::NodeFactory {
     std::vector<std::string> preloaded;
     int created = 0;
 };
+
+// Textures by name, as a loaded asset cache hands them out.
+struct TextureAssets : Player::AssetSource {
+    std::map<std::string, std::unique_ptr<Player::TextureLoader>> loaders;
+    void Add(const std::string& name, Host::TexturePtr texture) {
+        auto loader = std::make_unique<Player::TextureLoader>();
+        loader->asset = std::move(texture);
+        loaders[name] = std::move(loader);
+    }
+    Player::AssetLoader* GetLoader(const std::vector<std::string>& names) override {
+        if (names.size() != 1) return nullptr;
+        auto it = loaders.find(names[0]);
+        return it == loaders.end() ? nullptr : it->second.get();
+    }
+};
+
+// A point-filtered RGBA texture, rows bottom to top.
+inline Host::TexturePtr MakeTexture(int w, int h, const std::vector<Host::Color32>& pixels) {
+    auto t = Host::Texture::Create(w, h, Host::TextureFormat::RGBA32, false);
+    std::vector<std::uint8_t> bytes;
+    for (const auto& p : pixels) bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
+    t->LoadRawTextureData(bytes);
+    t->SetFilter(Host::FilterMode::Point);
+    return t;
+}
 
 inline std::shared_ptr<ProbeDescription> Probe(std::string id, std::string layer = "bg") {
     auto d = std::make_shared<ProbeDescription>();
@@ -97,11 +126,12 @@ struct StageFixtureT {
     Player::StageScene scene;
     ProbeFactory probes;
     Player::AssetCache assets;
+    std::unique_ptr<Player::Timeline> timeline;
 
     template <class... Args>
     explicit StageFixtureT(Args&&... args) : loop(std::forward<Args>(args)...) {
         Player::ClearInternedIds();
-        Host::Screen::SetSize(200, 100);
+        if constexpr (std::is_same_v<LoopType, Host::TestLoop>) Host::Screen::SetSize(200, 100);
         scene = Player::StageScene::Create();
         Player::Scene2D::RegisterFactory<ProbeDescription>(&probes);
         Player::Scene2D::RegisterFactory<SwitchDescription>(&probes);
@@ -124,6 +154,15 @@ struct StageFixtureT {
         Player::Timeline timeline;
         Stage().OnTimelineStart(timeline, commands, assets);
     }
+    // Schedules the block's commands, starts its timeline and plays the first moment of it.
+    void Play(const Player::CommandList& commands, Player::AssetSource& source) {
+        timeline = std::make_unique<Player::Timeline>();
+        for (const auto& c : commands) Stage().Apply(*timeline, c, source);
+        Stage().OnTimelineStart(*timeline, commands, source);
+        timeline->Tick(0.001f);
+    }
+    void Play(const Player::CommandList& commands) { Play(commands, assets); }
+
     Player::SceneObject& Object(std::string_view id) {
         auto* o = Stage().GetObject(id);
         if (!o) throw std::runtime_error("no object " + std::string(id));

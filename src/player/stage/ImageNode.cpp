@@ -194,8 +194,11 @@ bool ImageNode::Instance::HitTest(Host::Vec2 point) {
     auto* renderer = imageObject ? imageObject->GetComponent<Host::SpriteRenderer>() : nullptr;
     const Host::SpritePtr& sprite = renderer ? renderer->GetSprite() : nullptr;
     if (!sprite) return false;
+    // A zero-size image covers nothing (and has no inverse to map the point with).
+    Host::Vec3 size = renderer->GetBounds().Size();
+    if (!(size.x > 0 && size.y > 0)) return false;
     Host::Vec3 local = imageObject->InverseTransformPoint({point.x, point.y, 0});
-    if (!Finite(local)) return false; // a zero-size image covers nothing
+    if (!Finite(local)) return false;
     Host::Vec2 min = sprite->LocalMin(), max = sprite->LocalMax();
     if (local.x < min.x || local.y < min.y || local.x > max.x || local.y > max.y) return false;
     const Host::TexturePtr& texture = sprite->GetTexture();
