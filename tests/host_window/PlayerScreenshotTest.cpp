@@ -12,8 +12,9 @@ using namespace Quillora::Testing;
 
 namespace {
 
-int RunPlayer(const std::string& arguments) {
-    std::string command = std::string(QUILLORA_PLAYER_PATH) + " --auto --quiet --frames 30 --size 160x90 " + arguments +
+int RunPlayer(const std::string& arguments, int frames = 30) {
+    std::string command = std::string(QUILLORA_PLAYER_PATH) + " --auto --quiet --size 160x90 --frames " +
+                          std::to_string(frames) + " " + arguments +
                           " > /dev/null 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -41,8 +42,8 @@ TEST(PlayerScreenshot, RefusedSizesAndPaths) {
     EXPECT_EQ(RunPlayer("--headless --size 160"), 2);
     EXPECT_EQ(RunPlayer("--headless --screenshot"), 2);
     TempDir dir;
-    ASSERT_EQ(RunPlayer("--headless --screenshot " + (dir / "file")), 0);
-    EXPECT_EQ(RunPlayer("--headless --screenshot " + (dir / "file/frame.png")), 1); // under a file: cannot be written
+    ASSERT_EQ(RunPlayer("--headless --screenshot " + (dir / "file"), 2), 0);
+    EXPECT_EQ(RunPlayer("--headless --screenshot " + (dir / "file/frame.png"), 2), 1); // under a file: cannot be written
 }
 
 // In a real window the frame is what the headless player renders, and not an empty screen.

@@ -143,3 +143,35 @@ TEST_F(RealWindow, PointerEventsArriveWithTheOriginAtTheBottomLeft) {
 }
 
 } // namespace
+
+namespace {
+
+// A texture uploaded for the window, which takes its GPU objects along when it closes, uploads again
+// for the next device.
+TEST_F(RealWindow, TexturesOutliveTheWindowsDevice) {
+    auto texture = Host::Texture::Create(1, 1, Host::TextureFormat::RGBA32, false);
+    const std::uint8_t green[4] = {0, 255, 0, 255};
+    texture->LoadRawTextureData(green);
+    auto draw = [&] {
+        BuildScene();
+        auto object = Host::GameObject::Create("textured");
+        auto* r = object->AddComponent<Host::SpriteRenderer>();
+        r->SetSprite(Host::Sprite::Create(texture, {0, 0, 1, 1}, {0, 0}, 1));
+    };
+    draw();
+    loop.Step();
+    EXPECT_NE(texture->GpuName(), 0u);
+    Host::Loop::Reset();
+    window.reset();
+    EXPECT_EQ(texture->GpuName(), 0u);
+
+    Host::RenderTestLoop headless(40, 30);
+    ASSERT_TRUE(headless.GetWindow());
+    draw();
+    headless.Step();
+    auto frame = headless.ReadScreen();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->At(25, 20), (Color32{0, 255, 0, 255}));
+}
+
+} // namespace
