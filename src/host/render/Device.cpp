@@ -622,7 +622,7 @@ void Submit(DrawQueue& queue, const Mat4& viewProjection) {
         if (item.renderer) {
             if (!item.renderer->Geometry(g, main)) continue;
             matrix = item.renderer->GetGameObject()->LocalToWorldMatrix();
-            vertexColor = item.renderer->VertexColor();
+            vertexColor = item.renderer->GetColor();
         } else {
             const Mesh& mesh = *item.mesh;
             g.positions = mesh.Vertices().data();
