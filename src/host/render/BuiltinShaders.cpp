@@ -1,3 +1,5 @@
+#include <string>
+
 #include "host/render/Shader.h"
 
 namespace Host {
@@ -22,11 +24,15 @@ void main() {
 }
 )";
 
-constexpr const char* SpriteFragment = R"(
+// What every fragment shader receives from the common vertex shader.
+constexpr const char* FragmentInputs = R"(
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 in float v_saturation;
+)";
+
+constexpr const char* SpriteFragment = R"(
 uniform sampler2D _MainTex;
 out vec4 o_color;
 void main() {
@@ -35,10 +41,6 @@ void main() {
 )";
 
 constexpr const char* ColorFragment = R"(
-precision mediump float;
-in vec2 v_uv;
-in vec4 v_color;
-in float v_saturation;
 out vec4 o_color;
 void main() {
     o_color = v_color;
@@ -46,10 +48,6 @@ void main() {
 )";
 
 constexpr const char* BlitFragment = R"(
-precision mediump float;
-in vec2 v_uv;
-in vec4 v_color;
-in float v_saturation;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_ST;
 out vec4 o_color;
@@ -67,10 +65,6 @@ void main() {
 // Colour burn, linear burn and colour dodge have states that can only move the destination one
 // way, so they show the nearest effect their state allows.
 constexpr const char* ImageFragment = R"(
-precision mediump float;
-in vec2 v_uv;
-in vec4 v_color;
-in float v_saturation;
 uniform sampler2D _MainTex;
 out vec4 o_color;
 void main() {
@@ -125,6 +119,8 @@ std::vector<ShaderProperty> BlendProperties(float src, float dst) {
             Prop("_BlendOp", PropertyType::Int, {0, 0, 0, 0})};
 }
 
+std::string Fragment(const char* body) { return std::string(FragmentInputs) + body; }
+
 } // namespace
 
 void RegisterBuiltinShaders() {
@@ -132,16 +128,16 @@ void RegisterBuiltinShaders() {
         for (auto& p : BlendProperties(src, dst)) props.push_back(p);
         return props;
     };
-    Shader::Register({BuiltinShaders::Sprite, CommonVertex, SpriteFragment, {},
+    Shader::Register({BuiltinShaders::Sprite, CommonVertex, Fragment(SpriteFragment), {},
                       withBlend({Prop("_MainTex", PropertyType::Texture), Prop("_Color", PropertyType::Color, {1, 1, 1, 1})},
                                 5, 10)});
-    Shader::Register({BuiltinShaders::Color, CommonVertex, ColorFragment, {},
+    Shader::Register({BuiltinShaders::Color, CommonVertex, Fragment(ColorFragment), {},
                       withBlend({Prop("_Color", PropertyType::Color, {1, 1, 1, 1})}, 5, 10)});
-    Shader::Register({BuiltinShaders::Blit, CommonVertex, BlitFragment, {},
+    Shader::Register({BuiltinShaders::Blit, CommonVertex, Fragment(BlitFragment), {},
                       withBlend({Prop("_MainTex", PropertyType::Texture),
                                  Prop("_MainTex_ST", PropertyType::Vector, {1, 1, 0, 0})},
                                 1, 0)});
-    Shader::Register({BuiltinShaders::Image, CommonVertex, ImageFragment,
+    Shader::Register({BuiltinShaders::Image, CommonVertex, Fragment(ImageFragment),
                       {"SATURATION", "BLEND_DARKEN", "BLEND_MULTIPLY", "BLEND_COLOR_BURN", "BLEND_LINEAR_BURN",
                        "BLEND_LIGHTEN", "BLEND_COLOR_DODGE", "BLEND_OVERLAY", "BLEND_OVERLAY2", "BLEND_SOFT_LIGHT",
                        "BLEND_SOFT_LIGHT2", "BLEND_HARD_LIGHT", "BLEND_HARD_LIGHT2", "BLEND_VIVID_LIGHT",

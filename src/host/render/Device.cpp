@@ -98,6 +98,9 @@ struct State {
     std::size_t queuedCount = 0;
     std::vector<Camera*> cameras;
     std::unordered_set<const Texture*> warned;
+    // What holds GPU objects now, so a closing device can tell them their objects are gone.
+    std::unordered_map<GLuint, Texture*> liveTextures;
+    std::unordered_map<GLuint, RenderTarget*> liveTargets; // by framebuffer
     MaterialPtr defaultMaterial;
     MaterialPtr blackMaterial;
     MaterialPtr blitMaterial;
@@ -226,6 +229,7 @@ GLuint Upload(Texture& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, f.swizzle[2]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, f.swizzle[3]);
     t.SetGpuName(name);
+    s.liveTextures[name] = &t;
     t.MarkUploaded();
     return name;
 }
@@ -266,6 +270,7 @@ bool EnsureTarget(RenderTarget& rt) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     rt.SetGpu(fbo, tex);
+    S().liveTargets[fbo] = &rt;
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("A render target of " + std::to_string(rt.Width()) + "x" + std::to_string(rt.Height()) +
                    " cannot be rendered into on this device");
@@ -617,7 +622,7 @@ void Submit(DrawQueue& queue, const Mat4& viewProjection) {
         if (item.renderer) {
             if (!item.renderer->Geometry(g, main)) continue;
             matrix = item.renderer->GetGameObject()->LocalToWorldMatrix();
-            vertexColor = item.renderer->VertexColor();
+            vertexColor = item.renderer->GetColor();
         } else {
             const Mesh& mesh = *item.mesh;
             g.positions = mesh.Vertices().data();
@@ -680,6 +685,8 @@ void CountErrors() {
 void Device::QueueRelease(std::uint32_t texture, std::uint32_t framebuffer) {
     State& s = S();
     if (!s.ready) return; // no context: nothing to free
+    if (texture) s.liveTextures.erase(texture);
+    if (framebuffer) s.liveTargets.erase(framebuffer);
     if (texture) s.releaseTextures.push_back(texture);
     if (framebuffer) s.releaseFramebuffers.push_back(framebuffer);
 }
@@ -846,11 +853,19 @@ void Graphics::ShutdownDevice() {
     glDeleteVertexArrays(1, &s.vao);
     s.vao = s.vbo = s.ibo = 0;
     s.vboBytes = s.iboBytes = 0;
-    for (const TexturePtr* t : {&Texture::Black(), &Texture::White()}) {
-        GLuint name = (*t)->GpuName();
-        if (name) glDeleteTextures(1, &name);
-        (*t)->SetGpuName(0);
+    // Textures and targets that outlive the device upload again on a later one.
+    for (auto& [name, texture] : s.liveTextures) {
+        glDeleteTextures(1, &name);
+        texture->SetGpuName(0);
     }
+    for (auto& [fbo, target] : s.liveTargets) {
+        GLuint tex = target->GpuTexture();
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &tex);
+        target->SetGpu(0, 0);
+    }
+    s.liveTextures.clear();
+    s.liveTargets.clear();
     s.ready = false;
     Texture::SetGpuReleaseHook(nullptr);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/core/Loop.h"
+#include "host/render/DeferredDestroy.h"
 
 namespace Host {
 
@@ -44,17 +44,12 @@ MaterialPtr Material::Copy(const Material& source) {
 }
 
 bool Material::Destroy(const MaterialPtr& material) {
-    if (!material || material->destroyPending || material->destroyed) return false;
-    material->destroyPending = true;
-    std::weak_ptr<Material> weak = material;
-    Loop::AtEndOfFrame([weak] {
-        if (MaterialPtr m = weak.lock()) {
-            m->destroyed = true;
-            m->properties.Clear(); // let go of textures and targets
-            m->Touch();
-        }
+    if (!material) return false;
+    return DestroyAtEndOfFrame(material, material->destroyPending, material->destroyed, [](Material& m) {
+        m.destroyed = true;
+        m.properties.Clear(); // let go of textures and targets
+        m.Touch();
     });
-    return true;
 }
 
 void Material::SetShader(ShaderPtr value) {

@@ -1,22 +1,17 @@
 #include "host/render/Mesh.h"
 
-#include "host/core/Loop.h"
+#include "host/render/DeferredDestroy.h"
 
 namespace Host {
 
 MeshPtr Mesh::Create() { return std::make_shared<Mesh>(); }
 
 bool Mesh::Destroy(const MeshPtr& mesh) {
-    if (!mesh || mesh->destroyPending || mesh->destroyed) return false;
-    mesh->destroyPending = true;
-    std::weak_ptr<Mesh> weak = mesh;
-    Loop::AtEndOfFrame([weak] {
-        if (MeshPtr m = weak.lock()) {
-            m->Clear();
-            m->destroyed = true;
-        }
+    if (!mesh) return false;
+    return DestroyAtEndOfFrame(mesh, mesh->destroyPending, mesh->destroyed, [](Mesh& m) {
+        m.Clear();
+        m.destroyed = true;
     });
-    return true;
 }
 
 void Mesh::SetVertices(std::vector<Vec3> value) {

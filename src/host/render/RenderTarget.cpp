@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/core/Loop.h"
+#include "host/render/DeferredDestroy.h"
 #include "host/core/Time.h"
 #include "host/render/DeviceInternal.h"
 
@@ -40,17 +40,12 @@ void RenderTarget::ReleaseGpu() {
 }
 
 bool RenderTarget::Destroy(const RenderTargetPtr& target) {
-    if (!target || target->destroyPending || target->destroyed) return false;
-    target->destroyPending = true;
-    std::weak_ptr<RenderTarget> weak = target;
-    Loop::AtEndOfFrame([weak] {
-        if (RenderTargetPtr t = weak.lock()) {
-            if (t->inPool) RenderTargetPool::Remove(t.get());
-            t->destroyed = true;
-            t->ReleaseGpu();
-        }
+    if (!target) return false;
+    return DestroyAtEndOfFrame(target, target->destroyPending, target->destroyed, [](RenderTarget& t) {
+        if (t.inPool) RenderTargetPool::Remove(&t);
+        t.destroyed = true;
+        t.ReleaseGpu();
     });
-    return true;
 }
 
 RenderTargetPtr RenderTarget::GetTemporary(int width, int height, RenderTargetFormat format) {

@@ -28,10 +28,12 @@ public:
     const MaterialPtr& GetMaterial() const { return material; }
     void SetMaterial(MaterialPtr value) { material = std::move(value); }
 
+    // The colour multiplied into every vertex (the tint).
+    Color GetColor() const { return color; }
+    void SetColor(Color value) { color = value; }
+
     // World-space bounds of what it draws (empty when it draws nothing).
     virtual Bounds GetBounds() const = 0;
-    // The colour multiplied into every vertex.
-    virtual Color VertexColor() const { return {1, 1, 1, 1}; }
     // What to draw now; false draws nothing. mainTexture, when set, replaces "_MainTex".
     virtual bool Geometry(DrawGeometry& out, TextureRef& mainTexture) const = 0;
 
@@ -41,23 +43,20 @@ protected:
 
 private:
     MaterialPtr material;
+    Color color{1, 1, 1, 1};
 };
 
-// Draws a sprite, tinted by its colour.
+// Draws a sprite.
 class SpriteRenderer : public Renderer {
 public:
     const SpritePtr& GetSprite() const { return sprite; }
     void SetSprite(SpritePtr value);
-    Color GetColor() const { return color; }
-    void SetColor(Color value) { color = value; }
 
     Bounds GetBounds() const override;
-    Color VertexColor() const override { return color; }
     bool Geometry(DrawGeometry& out, TextureRef& mainTexture) const override;
 
 private:
     SpritePtr sprite;
-    Color color{1, 1, 1, 1};
     Vec3 corners[4];
     Vec2 uvs[4];
 };
@@ -67,16 +66,12 @@ class MeshRenderer : public Renderer {
 public:
     const MeshPtr& GetMesh() const { return mesh; }
     void SetMesh(MeshPtr value) { mesh = std::move(value); }
-    Color GetColor() const { return color; }
-    void SetColor(Color value) { color = value; }
 
     Bounds GetBounds() const override;
-    Color VertexColor() const override { return color; }
     bool Geometry(DrawGeometry& out, TextureRef& mainTexture) const override;
 
 private:
     MeshPtr mesh;
-    Color color{1, 1, 1, 1};
 };
 
 } // namespace Host

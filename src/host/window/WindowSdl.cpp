@@ -43,7 +43,9 @@ public:
             Log::Warning(std::string("SDL video is not available: ") + SDL_GetError());
             return false;
         }
-        videoUp = true;
+        // The GL library stays loaded for the rest of the process, as the headless context does:
+        // drivers unloaded with a closed window leave allocations nothing can name any more.
+        SDL_GL_LoadLibrary(nullptr);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -74,7 +76,6 @@ public:
         if (deviceUp) Graphics::ShutdownDevice();
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     void PumpEvents() override {
@@ -121,7 +122,6 @@ private:
 
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool videoUp = false;
     bool deviceUp = false;
     float scale = 1;
 };
