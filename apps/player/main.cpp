@@ -105,15 +105,6 @@ std::string DefaultStory(const char* argv0) {
 
 extern "C" void OnSignal(int) { Host::Loop::Quit(); }
 
-// The camera the stage is seen through: orthographic, 10 units high, behind the scene at z -10.
-void CreateMainCamera() {
-    auto object = Host::GameObject::Create("Main Camera");
-    object->SetLocalPosition({0, 0, -10});
-    auto* camera = object->AddComponent<Host::Camera>();
-    camera->SetOrthographicSize(5);
-    camera->SetBackgroundColor({0.08f, 0.09f, 0.12f, 1});
-}
-
 // Takes the frame after --frames N (or the frame in which the loop is asked to stop) and writes it
 // when the player stops.
 struct Screenshot {
@@ -170,7 +161,6 @@ int main(int argc, char** argv) {
     if (!window) Host::Log::Warning("Nothing can be rendered on this machine; the story plays in the terminal only");
     Screenshot screenshot{options.screenshot, options.frames, 0, std::nullopt};
     if (window) window->SetFrameRendered([&screenshot] { screenshot.OnFrameRendered(); });
-    CreateMainCamera();
 
     PlayerApp::StorySession::Options sessionOptions;
     sessionOptions.episodeId = options.episode;

@@ -17,6 +17,7 @@ Host::Camera* MakeCamera(const char* name, Host::GameObject* parent, bool everyF
     camera->SetOrthographicSize(StageScene::OrthographicSize);
     camera->SetCullingMask(1u << StageScene::RenderLayer);
     camera->SetClipPlanes(0.3f, 1000);
+    camera->SetBackgroundColor(StageScene::BackgroundColor);
     // Cameras that render only on request stay disabled.
     camera->SetEnabled(everyFrame);
     return camera;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "host/core/Math.h"
+
 namespace Host {
 class Camera;
 class GameObject;
@@ -24,6 +26,8 @@ struct StageScene {
     static constexpr float OrthographicSize = 5;
     // Where the cameras stand, in front of every layer (smaller z is nearer).
     static constexpr float CameraZ = -100;
+    // What shows where no layer draws.
+    static constexpr Host::Color BackgroundColor{0.08f, 0.09f, 0.12f, 1};
 
     std::shared_ptr<Host::GameObject> object; // owns everything below
     Scene2D* stage = nullptr;
