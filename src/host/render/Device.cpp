@@ -260,6 +260,9 @@ bool EnsureTarget(RenderTarget& rt) {
     GLenum internal = GL_RGBA8, format = GL_RGBA, type = GL_UNSIGNED_BYTE;
     if (rt.Format() == RenderTargetFormat::RGB565) internal = GL_RGB565, format = GL_RGB, type = GL_UNSIGNED_SHORT_5_6_5;
     if (rt.Format() == RenderTargetFormat::RGBA4444) internal = GL_RGBA4, type = GL_UNSIGNED_SHORT_4_4_4_4;
+    // Made while another output may be bound (a target first sampled mid-draw): put it back after.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint tex = 0, fbo = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -271,14 +274,15 @@ bool EnsureTarget(RenderTarget& rt) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     rt.SetGpu(fbo, tex);
     S().liveTargets[fbo] = &rt;
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
+    if (status == GL_FRAMEBUFFER_COMPLETE) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
         Log::Error("A render target of " + std::to_string(rt.Width()) + "x" + std::to_string(rt.Height()) +
                    " cannot be rendered into on this device");
-        return false;
     }
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    return true;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return status == GL_FRAMEBUFFER_COMPLETE;
 }
 
 // The GL texture for a texture property (white or black when unset, black when destroyed), with
