@@ -126,7 +126,7 @@ bool HasExtension(std::string_view name) {
     return false;
 }
 
-// ---- textures -------------------------------------------------------------------------------
+// ---- textures ----
 
 struct UploadFormat {
     GLenum internal = 0, format = 0, type = 0;
@@ -315,7 +315,7 @@ const void* TextureIdentity(const TextureRef& ref) {
     return Texture::White().get();
 }
 
-// ---- shader variants ---------------------------------------------------------------------------
+// ---- shader variants ----
 
 GLuint CompileStage(GLenum kind, const std::string& text, const std::string& shaderName) {
     GLuint shader = glCreateShader(kind);
@@ -390,7 +390,7 @@ Program& GetProgram(const Shader& shader, std::uint64_t mask) {
     return p;
 }
 
-// ---- resolving and batching ----------------------------------------------------------------------
+// ---- resolving and batching ----
 
 const Material& EffectiveMaterial(const Material* m) {
     State& s = S();
@@ -581,7 +581,7 @@ void Append(const DrawGeometry& g, const Mat4& m, const Resolved& r) {
     }
 }
 
-// ---- cameras -------------------------------------------------------------------------------------
+// ---- cameras ----
 
 bool Visible(const Bounds& world, const Mat4& worldToCamera, const Camera& camera) {
     if (world.IsEmpty()) return false;
@@ -684,7 +684,7 @@ void CountErrors() {
 
 } // namespace
 
-// ---- resource hooks --------------------------------------------------------------------------------
+// ---- resource hooks ----
 
 void Device::QueueRelease(std::uint32_t texture, std::uint32_t framebuffer) {
     State& s = S();
@@ -739,7 +739,7 @@ void RenderCameraNow(Camera& camera) {
     ++s.stats.cameras;
 }
 
-// ---- Graphics --------------------------------------------------------------------------------------
+// ---- Graphics ----
 
 void Graphics::DrawMesh(const MeshPtr& mesh, const Mat4& matrix, const MaterialPtr& material, int layer, Camera* camera,
                         const PropertyBlock* properties) {
@@ -919,7 +919,7 @@ int Graphics::TakeErrorCount() {
     return n;
 }
 
-// ---- SystemInfo ------------------------------------------------------------------------------------
+// ---- SystemInfo ----
 
 int SystemInfo::MaxTextureSize() { return S().ready ? S().maxTextureSize : Texture::MaxSize(); }
 
