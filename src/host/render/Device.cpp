@@ -813,7 +813,9 @@ bool Graphics::InitDevice() {
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     s.extensions = ext ? ext : "";
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
-    if (s.maxTextureSize > 0) Texture::SetMaxSize(std::min(s.maxTextureSize, 16384));
+    // A device that takes less than the decoders allow lowers the limit; a larger one does not raise
+    // it, since the limit also bounds what a hostile image may cost.
+    if (s.maxTextureSize > 0 && s.maxTextureSize < Texture::MaxSize()) Texture::SetMaxSize(s.maxTextureSize);
     glGenVertexArrays(1, &s.vao);
     glGenBuffers(1, &s.vbo);
     glGenBuffers(1, &s.ibo);
