@@ -162,6 +162,24 @@ TEST_F(RenderTargets, DestroyedTargetDrawsBlackAndRendersNothing) {
     EXPECT_FALSE(Host::Graphics::ReadPixels(target));
 }
 
+// A target sampled for the first time in the middle of a frame is made then; the draws after it
+// still reach the screen.
+TEST_F(RenderTargets, TargetFirstSampledMidFrameLeavesTheOutputAlone) {
+    auto fresh = RenderTarget::Create(4, 4);
+    auto material = Host::Material::Create(Host::Shader::Find(Host::BuiltinShaders::Sprite));
+    material->SetTexture(Host::Material::MainTexId(), fresh);
+    AddSprite("before", Host::Texture::White(), {-30, 0, 2}, {8, 8, 1});
+    auto object = Host::GameObject::Create("fresh");
+    object->SetLocalPosition({-10, 0, 1});
+    auto* mesh = object->AddComponent<Host::MeshRenderer>();
+    mesh->SetMesh(Host::Mesh::Quad(8, 8, {0, 0}));
+    mesh->SetMaterial(material);
+    AddSprite("after", Host::Texture::White(), {10, 0, 0}, {8, 8, 1});
+    Host::Image frame = Frame();
+    EXPECT_TRUE(Close(frame.At(32 - 26, 34), {255, 255, 255, 255}, 1));
+    EXPECT_TRUE(Close(frame.At(32 + 14, 34), {255, 255, 255, 255}, 1));
+}
+
 TEST_F(RenderTargets, CompressedFormatTheDeviceLacksDrawsBlackWithOneWarning) {
     if (Host::SystemInfo::SupportsTextureFormat(Host::TextureFormat::PVRTC_RGBA4)) GTEST_SKIP() << "device has PVRTC";
     Host::LogCapture log;

@@ -35,19 +35,25 @@ Host::Camera* BuildScene() {
 }
 
 TEST(HeadlessWindow, SetsTheScreenSizeAndRendersEveryFrame) {
-    Host::RenderTestLoop loop(40, 30);
-    if (!loop.GetWindow()) GTEST_SKIP() << "no GLES 3 device";
-    EXPECT_TRUE(loop.GetWindow()->IsHeadless());
-    EXPECT_EQ(Host::Screen::Width(), 40);
-    EXPECT_EQ(Host::Screen::Height(), 30);
-    BuildScene();
-    loop.Step();
-    auto frame = loop.ReadScreen();
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->width, 40);
-    EXPECT_EQ(frame->At(15, 15), (Color32{255, 0, 0, 255}));
-    EXPECT_EQ(frame->At(30, 15), (Color32{0, 0, 128, 255}));
-    EXPECT_EQ(Host::Graphics::TakeErrorCount(), 0);
+    int width = Host::Screen::Width(), height = Host::Screen::Height();
+    {
+        Host::RenderTestLoop loop(40, 30);
+        if (!loop.GetWindow()) GTEST_SKIP() << "no GLES 3 device";
+        EXPECT_TRUE(loop.GetWindow()->IsHeadless());
+        EXPECT_EQ(Host::Screen::Width(), 40);
+        EXPECT_EQ(Host::Screen::Height(), 30);
+        BuildScene();
+        loop.Step();
+        auto frame = loop.ReadScreen();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->width, 40);
+        EXPECT_EQ(frame->At(15, 15), (Color32{255, 0, 0, 255}));
+        EXPECT_EQ(frame->At(30, 15), (Color32{0, 0, 128, 255}));
+        EXPECT_EQ(Host::Graphics::TakeErrorCount(), 0);
+    }
+    // Closing gives back the size code without a window sees.
+    EXPECT_EQ(Host::Screen::Width(), width);
+    EXPECT_EQ(Host::Screen::Height(), height);
 }
 
 // Runs where a display exists (the window smoke test starts a virtual X server for it).

@@ -126,7 +126,7 @@ bool HasExtension(std::string_view name) {
     return false;
 }
 
-// ---- textures -------------------------------------------------------------------------------
+// ---- textures ----
 
 struct UploadFormat {
     GLenum internal = 0, format = 0, type = 0;
@@ -260,6 +260,9 @@ bool EnsureTarget(RenderTarget& rt) {
     GLenum internal = GL_RGBA8, format = GL_RGBA, type = GL_UNSIGNED_BYTE;
     if (rt.Format() == RenderTargetFormat::RGB565) internal = GL_RGB565, format = GL_RGB, type = GL_UNSIGNED_SHORT_5_6_5;
     if (rt.Format() == RenderTargetFormat::RGBA4444) internal = GL_RGBA4, type = GL_UNSIGNED_SHORT_4_4_4_4;
+    // Made while another output may be bound (a target first sampled mid-draw): put it back after.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint tex = 0, fbo = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -271,14 +274,15 @@ bool EnsureTarget(RenderTarget& rt) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     rt.SetGpu(fbo, tex);
     S().liveTargets[fbo] = &rt;
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
+    if (status == GL_FRAMEBUFFER_COMPLETE) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
         Log::Error("A render target of " + std::to_string(rt.Width()) + "x" + std::to_string(rt.Height()) +
                    " cannot be rendered into on this device");
-        return false;
     }
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    return true;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return status == GL_FRAMEBUFFER_COMPLETE;
 }
 
 // The GL texture for a texture property (white or black when unset, black when destroyed), with
@@ -311,7 +315,7 @@ const void* TextureIdentity(const TextureRef& ref) {
     return Texture::White().get();
 }
 
-// ---- shader variants ---------------------------------------------------------------------------
+// ---- shader variants ----
 
 GLuint CompileStage(GLenum kind, const std::string& text, const std::string& shaderName) {
     GLuint shader = glCreateShader(kind);
@@ -386,7 +390,7 @@ Program& GetProgram(const Shader& shader, std::uint64_t mask) {
     return p;
 }
 
-// ---- resolving and batching ----------------------------------------------------------------------
+// ---- resolving and batching ----
 
 const Material& EffectiveMaterial(const Material* m) {
     State& s = S();
@@ -577,7 +581,7 @@ void Append(const DrawGeometry& g, const Mat4& m, const Resolved& r) {
     }
 }
 
-// ---- cameras -------------------------------------------------------------------------------------
+// ---- cameras ----
 
 bool Visible(const Bounds& world, const Mat4& worldToCamera, const Camera& camera) {
     if (world.IsEmpty()) return false;
@@ -680,7 +684,7 @@ void CountErrors() {
 
 } // namespace
 
-// ---- resource hooks --------------------------------------------------------------------------------
+// ---- resource hooks ----
 
 void Device::QueueRelease(std::uint32_t texture, std::uint32_t framebuffer) {
     State& s = S();
@@ -735,7 +739,7 @@ void RenderCameraNow(Camera& camera) {
     ++s.stats.cameras;
 }
 
-// ---- Graphics --------------------------------------------------------------------------------------
+// ---- Graphics ----
 
 void Graphics::DrawMesh(const MeshPtr& mesh, const Mat4& matrix, const MaterialPtr& material, int layer, Camera* camera,
                         const PropertyBlock* properties) {
@@ -809,7 +813,9 @@ bool Graphics::InitDevice() {
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     s.extensions = ext ? ext : "";
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &s.maxTextureSize);
-    if (s.maxTextureSize > 0) Texture::SetMaxSize(std::min(s.maxTextureSize, 16384));
+    // A device that takes less than the decoders allow lowers the limit; a larger one does not raise
+    // it, since the limit also bounds what a hostile image may cost.
+    if (s.maxTextureSize > 0 && s.maxTextureSize < Texture::MaxSize()) Texture::SetMaxSize(s.maxTextureSize);
     glGenVertexArrays(1, &s.vao);
     glGenBuffers(1, &s.vbo);
     glGenBuffers(1, &s.ibo);
@@ -915,7 +921,7 @@ int Graphics::TakeErrorCount() {
     return n;
 }
 
-// ---- SystemInfo ------------------------------------------------------------------------------------
+// ---- SystemInfo ----
 
 int SystemInfo::MaxTextureSize() { return S().ready ? S().maxTextureSize : Texture::MaxSize(); }
 

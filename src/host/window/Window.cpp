@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "host/core/Input.h"
 #include "host/core/Log.h"
 #include "host/core/Loop.h"
 #include "host/render/Graphics.h"
@@ -29,7 +30,12 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     return window;
 }
 
-Window::~Window() { RemoveHooks(); }
+Window::Window() : savedScreenWidth(Screen::Width()), savedScreenHeight(Screen::Height()) {}
+
+Window::~Window() {
+    RemoveHooks();
+    Screen::SetSize(savedScreenWidth, savedScreenHeight); // what code without a window sees again
+}
 
 void Window::RemoveHooks() {
     if (frameHook) Loop::RemoveHook(frameHook);

@@ -47,7 +47,7 @@ public:
     virtual void Present() = 0;
 
 protected:
-    Window() = default;
+    Window();
     void RemoveHooks();
     bool headless = false;
     int width = 0;
@@ -57,6 +57,8 @@ private:
     std::uint64_t frameHook = 0;
     std::uint64_t renderHook = 0;
     std::function<void()> frameRendered;
+    int savedScreenWidth = 0;
+    int savedScreenHeight = 0;
 };
 
 } // namespace Host
