@@ -11,7 +11,7 @@
 #include "host/core/GameObject.h"
 #include "host/core/TestLoop.h"
 #include "player/engine/Engine.h"
-#include "player/engine/StoryDataLoader.h"
+#include "player/story/StoryDataLoader.h"
 #include "support/StoryBuilder.h"
 
 using namespace Quillora::Player;

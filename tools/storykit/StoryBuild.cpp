@@ -8,8 +8,8 @@
 #include <string>
 
 #include "host/storage/Storage.h"
-#include "player/engine/StoryCommands.h"
-#include "player/engine/StoryDataLoader.h"
+#include "player/story/StoryCommands.h"
+#include "player/story/StoryDataLoader.h"
 #include "resources/BinarySerializer.h"
 #include "tools/storykit/SoundSynth.h"
 #include "tools/storykit/StoryScript.h"

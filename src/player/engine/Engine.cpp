@@ -8,8 +8,7 @@
 #include "host/core/Log.h"
 #include "host/core/Time.h"
 #include "player/engine/CommandPreprocessor.h"
-#include "player/engine/Content.h"
-#include "player/engine/StoryCommands.h"
+#include "player/story/StoryCommands.h"
 #include "resources/AssetCache.h"
 #include "resources/ResourceProvider.h"
 
@@ -44,10 +43,6 @@ void LogModuleFailure(const char* operation, const std::exception_ptr& e) {
 }
 
 bool ConditionThroughEngine(std::string_view condition) { return Engine::EvalCondition(condition); }
-
-struct ConditionHookInstaller {
-    ConditionHookInstaller() { Timeline::SetConditionEvaluator(&ConditionThroughEngine); }
-} conditionHookInstaller;
 
 bool SameMaps(const ScriptVariables::Map& a, const ScriptVariables::Map& b) {
     if (&a == &b) return true;
@@ -134,6 +129,8 @@ bool Engine::IsRegistryLocked() { return registryLocked; }
 
 Engine::Engine() {
     if (!instance) instance = this;
+    // Conditional timeline events ask the engine's variables (none without an engine).
+    Timeline::SetConditionEvaluator(&ConditionThroughEngine);
 }
 
 Engine::~Engine() {
@@ -332,10 +329,8 @@ void Engine::ApplySettings(const EngineSettings* settings) {
 
 void Engine::SetContentOptions(bool autoMode, bool tapStopsAuto, bool autoStopsAtChoice) {
     if (!instance) return;
-    ForEach<Content>([&](Content& c) {
-        c.SetAutoMode(autoMode);
-        c.tapStopsAuto = tapStopsAuto;
-        c.autoStopsAtChoice = autoStopsAtChoice;
+    ForEach<DialogueOptionsModule>([&](DialogueOptionsModule& m) {
+        m.SetDialogueOptions(autoMode, tapStopsAuto, autoStopsAtChoice);
     });
 }
 

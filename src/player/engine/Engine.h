@@ -13,7 +13,7 @@
 
 #include "host/core/Alive.h"
 #include "host/core/Component.h"
-#include "player/engine/Chapter.h"
+#include "player/story/Chapter.h"
 #include "player/engine/EngineModule.h"
 #include "player/engine/ScriptVariables.h"
 #include "player/engine/Timeline.h"

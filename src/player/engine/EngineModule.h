@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "player/engine/Command.h"
+#include "player/story/Command.h"
 
 namespace Host {
 class GameObject;
@@ -88,6 +88,13 @@ public:
     virtual ~InstantiableModule() = default;
     // A copy of the module's scene object under parent, returned as a module (the scene owns it).
     virtual EngineModule* Instantiate(Host::GameObject* parent) = 0;
+};
+
+// The dialogue module's automatic-play options, which the engine passes on from the settings menu.
+class DialogueOptionsModule {
+public:
+    virtual ~DialogueOptionsModule() = default;
+    virtual void SetDialogueOptions(bool autoMode, bool tapStopsAuto, bool autoStopsAtChoice) = 0;
 };
 
 class StoppableModule {
