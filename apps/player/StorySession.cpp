@@ -15,7 +15,6 @@
 #include "player/modules/General.h"
 #include "player/modules/QTE.h"
 #include "player/story/StoryDataLoader.h"
-#include "tools/storykit/StoryScript.h"
 
 namespace Quillora::PlayerApp {
 
@@ -37,7 +36,7 @@ void StorySession::Start() {
     Player::Content::SetView(view);
     Player::Content::SetListener(std::static_pointer_cast<StorySession>(shared_from_this()));
     auto self = Weak<StorySession>();
-    Player::StoryDataLoader::ReadBin<DramaData>(StoryKit::DramaFileName, [self](std::shared_ptr<DramaData> loaded) {
+    Player::StoryDataLoader::ReadBin<DramaData>(DramaData::FileName, [self](std::shared_ptr<DramaData> loaded) {
         auto session = self.lock();
         if (!session) return;
         if (!loaded || loaded->episodes.empty()) return session->Fail("The story has no readable drama manifest");

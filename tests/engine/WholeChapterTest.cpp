@@ -12,6 +12,7 @@
 #include "host/core/TestLoop.h"
 #include "player/engine/Engine.h"
 #include "player/story/StoryDataLoader.h"
+#include "player/story/StoryRecords.h"
 #include "support/StoryBuilder.h"
 
 using namespace Quillora::Player;
@@ -49,6 +50,7 @@ TEST(WholeChapter, PlaysFromABinaryImageWithJumpsConditionsAndVariables) {
                        .Expression("final", 0.1f, "score = score * 10")
                        .Marker("the-end", 0.2f)
                        .Build();
+    RegisterStoryRecords();
     auto image = BinarySerializer::Serialize(written);
     ASSERT_TRUE(image);
     auto provider = std::make_shared<FileProvider>();

@@ -7,6 +7,7 @@
 
 #include "player/story/DramaData.h"
 #include "player/story/StoryDataLoader.h"
+#include "player/story/StoryRecords.h"
 #include "support/StoryBuilder.h"
 
 using namespace Quillora::Player;
@@ -30,6 +31,7 @@ struct OldScene {
     int width = 0, height = 0;
 };
 QUILLORA_RECORD(OldScene, "Quillora.Player.Tellcore.Scene2DDatx", width, height)
+const bool StandInsRegistered = (Player::RegisterRecords<StandInCommand, OldDrama, OldScene>(), true);
 } // namespace Quillora::Testing
 
 namespace {
@@ -38,6 +40,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Uncompressed, so tests can rename type names in place.
 Bytes Image(const auto& value) {
+    RegisterStoryRecords();
     BinarySerializer::WriteOptions options;
     options.compression = BinarySerializer::Compression::None;
     auto image = BinarySerializer::Serialize(value, options);

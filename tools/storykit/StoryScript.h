@@ -55,6 +55,4 @@ DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors)
 // The data file name of a chapter.
 std::string ChapterFileName(const std::string& chapterId);
 
-constexpr const char* DramaFileName = "drama.bin";
-
 } // namespace Quillora::StoryKit

@@ -14,6 +14,8 @@ namespace Quillora::Player::Drama {
 // The drama manifest: episodes and their chapters with the files each chapter needs.
 struct DramaData {
     static constexpr const char* TypeName = "Quillora.Player.Drama.DramaData";
+    // The manifest's file name in a story folder.
+    static constexpr const char* FileName = "drama.bin";
 
     // Stored numbers: never renumber.
     enum class Orientation : std::int32_t { Portrait = 0, Landscape = 1 };

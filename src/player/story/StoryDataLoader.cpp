@@ -26,6 +26,7 @@ RecordInstance StoryDataLoader::SceneResolver(const std::string& typeName) {
 }
 
 std::shared_ptr<Chapter> StoryDataLoader::LoadChapter(std::span<const std::uint8_t> data) {
+    RegisterStoryRecords();
     if (data.empty()) return nullptr;
     BinarySerializer::ReadOptions options;
     options.onError = [](const std::string&) {};
@@ -38,6 +39,7 @@ std::shared_ptr<Chapter> StoryDataLoader::LoadChapter(std::span<const std::uint8
 }
 
 std::shared_ptr<Drama::Scene2DData> StoryDataLoader::LoadScene2DData(std::span<const std::uint8_t> data) {
+    RegisterStoryRecords();
     if (data.empty()) return nullptr;
     BinarySerializer::ReadOptions options;
     options.onError = [](const std::string&) {};

@@ -8,6 +8,7 @@
 
 #include "player/story/Chapter.h"
 #include "player/story/Scene2DData.h"
+#include "player/story/StoryRecords.h"
 #include "resources/BinarySerializer.h"
 #include "resources/ResourceProvider.h"
 
@@ -17,6 +18,7 @@ namespace Quillora::Player {
 // file and the stage's scene data file. Messages of the read are dropped; type names of older
 // files are mapped to the current records; commands of classes this player lacks are read as
 // MissingCommand placeholders. Any damaged image gives null; the caller owns what it receives.
+// Every read registers the story records first (RegisterStoryRecords).
 class StoryDataLoader {
 public:
     using ChapterCallback = std::function<void(std::shared_ptr<Chapter>)>;
@@ -50,6 +52,7 @@ private:
 
 template <class R, class Decode>
 void StoryDataLoader::LoadByPath(const std::string& path, std::function<void(R)> onResult, Decode decode) {
+    RegisterStoryRecords();
     ResourceProvider::LoadData(path, ResourceProvider::BufferedCallback(
         [onResult = std::move(onResult), decode = std::move(decode)](ByteArray* buffer, std::int32_t length,
                                                                      std::function<void()> release) {
