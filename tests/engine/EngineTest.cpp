@@ -10,6 +10,7 @@
 #include "host/core/Log.h"
 #include "host/core/TestLoop.h"
 #include "player/engine/Engine.h"
+#include "player/engine/ExtraCommandModule.h"
 #include "resources/AssetCache.h"
 #include "resources/ResourceProvider.h"
 #include "support/StoryBuilder.h"

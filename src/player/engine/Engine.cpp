@@ -15,6 +15,15 @@
 
 namespace Quillora::Player {
 
+// One pending preparation of a command list.
+struct PrepareRequest {
+    std::function<void(const std::shared_ptr<Timeline>&)> onPrepared; // installs; cleared to cancel
+    std::function<void()> onDone;                                      // the requester's completion
+    std::shared_ptr<AssetCache> resources;                             // the cache made for it
+    bool tickBeforeCallback = false; // the new timeline's first zero tick runs before onDone
+};
+
+
 namespace {
 
 constexpr const char* ChoiceKeyPrefix = "choice_";

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "player/story/CommandFwd.h"
 #include "resources/Record.h"
 
 namespace Quillora::Player {
@@ -22,9 +23,6 @@ struct Command {
     // A new random GUID as 36 characters of lower-case hex in 8-4-4-4-12 groups.
     static std::string NewId();
 };
-
-using CommandPtr = std::shared_ptr<Command>;
-using CommandList = std::vector<CommandPtr>;
 
 QUILLORA_RECORD(Command, Command::TypeName, id, startTime)
 
