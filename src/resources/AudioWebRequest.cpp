@@ -1,6 +1,11 @@
-#include "host/audio/AudioWebRequest.h"
+#include "resources/AudioWebRequest.h"
 
-namespace Host {
+namespace Quillora::Player {
+
+using Host::AudioClip;
+using Host::AudioFormat;
+using Host::MemoryAudioStream;
+using Host::WebRequest;
 
 namespace {
 AudioFormat FormatOf(AudioType type) {
@@ -35,4 +40,4 @@ void AudioWebRequest::Send(Completion onComplete) {
     });
 }
 
-} // namespace Host
+} // namespace Quillora::Player

@@ -7,12 +7,12 @@
 #include "host/audio/AudioClip.h"
 #include "host/net/WebRequest.h"
 
-namespace Host {
+namespace Quillora::Player {
 
 // The audio type a web request decodes its body as.
 enum class AudioType { WAV, AIFF, MPEG, OGGVORBIS };
 
-// A GET (http, https or file URL) whose body is decoded into an audio clip once it has arrived.
+// The audio clip loader's transfer: a GET (http, https or file URL) whose body is decoded into an audio clip once it has arrived.
 // A body that does not decode as the type asked for ends the request with a data-processing error.
 class AudioWebRequest : public std::enable_shared_from_this<AudioWebRequest> {
 public:
@@ -22,16 +22,16 @@ public:
 
     void Send(Completion onComplete);
     void Abort() { request->Abort(); }
-    WebRequest::Result GetResult() const { return request->GetResult(); }
-    const WebRequest& Request() const { return *request; }
+    Host::WebRequest::Result GetResult() const { return request->GetResult(); }
+    const Host::WebRequest& Request() const { return *request; }
     // The decoded clip (named after the URL), or null.
-    const AudioClipPtr& Clip() const { return clip; }
+    const Host::AudioClipPtr& Clip() const { return clip; }
 
 private:
     AudioWebRequest() = default;
-    std::shared_ptr<WebRequest> request;
+    std::shared_ptr<Host::WebRequest> request;
     AudioType type = AudioType::OGGVORBIS;
-    AudioClipPtr clip;
+    Host::AudioClipPtr clip;
 };
 
-} // namespace Host
+} // namespace Quillora::Player
