@@ -43,7 +43,7 @@ public:
 
     static Engine* Instance();
 
-    // --- Playing ---
+    // ---- Playing ----
     // Jump to a block or a command; dropped (with a warning, onDone still called) while preparing.
     static void Jump(const std::string& id, bool play, std::function<void()> onDone = {});
     // Start at a block (its id) or resume at a command id.
@@ -69,7 +69,7 @@ public:
     static void RenderCommands(int width, int height, const CommandList& commands, float time,
                                std::function<void(std::shared_ptr<Host::Texture>)> onDone);
 
-    // --- Variables ---
+    // ---- Variables ----
     static bool EvalCondition(std::string_view condition);
     // Runs the statement unless this very command already ran one since its block was installed.
     static void ExecuteOnce(const Command& command, std::string_view statement);
@@ -80,13 +80,13 @@ public:
     // The live constants map (fetching it marks nothing).
     static VariableMap& Constants();
 
-    // --- Settings ---
+    // ---- Settings ----
     static void ApplySettings(const EngineSettings* settings);
     static void SetContentOptions(bool autoMode, bool tapStopsAuto, bool autoStopsAtChoice);
     // How the engine asks whether the pointer is over a user-interface widget (the UI installs it).
     static void SetPointerOverUI(std::function<bool()> query);
 
-    // --- Module registry ---
+    // ---- Module registry ----
     // A negative order puts the module at the front, any other at the end. A module of exactly
     // class T already registered stays (replace false) or is removed first (replace true).
     template <class T>
@@ -103,7 +103,7 @@ public:
     static void RegisterExtraCommand(std::function<void(const std::shared_ptr<T>&)> onPrepare,
                                      std::function<void(const std::shared_ptr<T>&)> onExecute);
 
-    // --- Inspection (tests and tools) ---
+    // ---- Inspection (tests and tools) ----
     static std::shared_ptr<Timeline> CurrentTimeline();
     static std::shared_ptr<Timeline> StateTimeline();
     static std::shared_ptr<Chapter> CurrentChapter();
@@ -127,8 +127,10 @@ private:
     // Walks a snapshot of the registry; modules that left meanwhile are skipped.
     template <class F>
     static void ForEachModule(F&& f);
+    // The registry walk over the modules implementing I: a module's failure is logged with the
+    // operation's name and the walk goes on. (The preparation's own walk drops failures quietly.)
     template <class I, class F>
-    static void ForEach(F&& f);
+    static void ForEachGuarded(const char* operation, F&& f);
 
     void JumpImpl(const std::string& id, bool play, bool tickBeforeCallback, std::function<void()> onDone);
     void ResetImpl();
