@@ -67,7 +67,7 @@ void StorySession::PlayChapter(std::size_t index) {
         Player::Engine::SetChapter(chapter, [self] {
             auto s = self.lock();
             if (!s) return;
-            Player::Engine::Variables()[std::string(Player::Content::kPlayerVariable)] =
+            Player::Engine::Variables()[std::string(Player::Content::PlayerVariable)] =
                 Player::Content::SafePlayerName(s->options.playerName);
             Player::Engine::Load("");
         });

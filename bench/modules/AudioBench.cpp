@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kRate = Host::AudioOutput::kSampleRate;
-constexpr int kFrame = kRate / 30;
+constexpr int Rate = Host::AudioOutput::kSampleRate;
+constexpr int FrameSamples = Rate / 30;
 
 Host::AudioClipPtr Tone(int channels, int rate, double seconds) {
     const auto frames = static_cast<std::int64_t>(seconds * rate);
@@ -28,7 +28,7 @@ void BM_MixFourChannels(benchmark::State& state) {
     Host::AudioMixer mixer;
     Host::AudioSource bgm(&mixer), ambient(&mixer), sfx(&mixer), voice(&mixer);
     bgm.SetClip(Tone(2, 44100, 30)); // resampled
-    ambient.SetClip(Tone(1, kRate, 30));
+    ambient.SetClip(Tone(1, Rate, 30));
     bgm.SetLoop(true);
     ambient.SetLoop(true);
     bgm.Play();
@@ -37,11 +37,11 @@ void BM_MixFourChannels(benchmark::State& state) {
     auto shot = Tone(1, 22050, 60);
     sfx.PlayOneShot(shot);
     voice.PlayOneShot(shot);
-    std::vector<float> out(static_cast<std::size_t>(kFrame) * 2);
-    for (int i = 0; i < 10; ++i) mixer.Mix(out.data(), kFrame, kRate);
+    std::vector<float> out(static_cast<std::size_t>(FrameSamples) * 2);
+    for (int i = 0; i < 10; ++i) mixer.Mix(out.data(), FrameSamples, Rate);
     Bench::AllocationScope scope;
     for (auto _ : state) {
-        mixer.Mix(out.data(), kFrame, kRate);
+        mixer.Mix(out.data(), FrameSamples, Rate);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["allocs/frame"] = scope.PerIteration(state.iterations());

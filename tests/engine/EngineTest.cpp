@@ -13,6 +13,7 @@
 #include "player/engine/ExtraCommandModule.h"
 #include "resources/AssetCache.h"
 #include "resources/ResourceProvider.h"
+#include "support/MemoryProvider.h"
 #include "support/StoryBuilder.h"
 
 using namespace Quillora::Player;
@@ -311,11 +312,8 @@ struct LoadingModule : RecordingModule {
 
 struct PendingFixture : EngineFixture {
     std::shared_ptr<ResourceProvider> provider;
-    struct NullProvider : ResourceProvider {
-        void LoadDataImplementation(const std::string&, BytesCallback cb) override { cb(std::nullopt); }
-    };
     void SetUp() override {
-        provider = std::make_shared<NullProvider>();
+        provider = std::make_shared<Quillora::Testing::MemoryProvider>();
         ResourceProvider::SetProvider(provider);
         ManualLoader::waiting.clear();
         ManualLoader::unloads = 0;

@@ -13,6 +13,7 @@
 #include "player/engine/Engine.h"
 #include "player/story/StoryDataLoader.h"
 #include "player/story/StoryRecords.h"
+#include "support/MemoryProvider.h"
 #include "support/StoryBuilder.h"
 
 using namespace Quillora::Player;
@@ -20,14 +21,6 @@ using Quillora::Testing::EventLog;
 using Quillora::Testing::Story;
 
 namespace {
-
-struct FileProvider : ResourceProvider {
-    std::map<std::string, ByteArray> files;
-    void LoadDataImplementation(const std::string& name, BytesCallback cb) override {
-        auto it = files.find(name);
-        cb(it == files.end() ? std::nullopt : std::optional<ByteArray>(it->second));
-    }
-};
 
 TEST(WholeChapter, PlaysFromABinaryImageWithJumpsConditionsAndVariables) {
     // intro: sets the score and jumps to the test block; test: a condition picks a branch; the
@@ -53,7 +46,7 @@ TEST(WholeChapter, PlaysFromABinaryImageWithJumpsConditionsAndVariables) {
     RegisterStoryRecords();
     auto image = BinarySerializer::Serialize(written);
     ASSERT_TRUE(image);
-    auto provider = std::make_shared<FileProvider>();
+    auto provider = std::make_shared<Quillora::Testing::MemoryProvider>();
     provider->files["chapters/1.bin"] = *image;
     ResourceProvider::SetProvider(provider);
 

@@ -9,10 +9,11 @@
 #include "host/audio/AudioOutput.h"
 #include "host/audio/AudioSource.h"
 #include "host/core/TestLoop.h"
+#include "support/WavWriter.h"
 
 namespace {
 
-constexpr int kRate = Host::AudioOutput::kSampleRate;
+constexpr int Rate = Host::AudioOutput::kSampleRate;
 
 Host::AudioClipPtr Clip(const std::vector<float>& samples, int channels, int rate) {
     auto clip = Host::AudioClip::Create("clip", static_cast<std::int64_t>(samples.size()) / channels, channels, rate);
@@ -20,26 +21,15 @@ Host::AudioClipPtr Clip(const std::vector<float>& samples, int channels, int rat
     return clip;
 }
 
-Host::AudioClipPtr Constant(float value, double seconds, int channels = 1, int rate = kRate) {
+Host::AudioClipPtr Constant(float value, double seconds, int channels = 1, int rate = Rate) {
     return Clip(std::vector<float>(static_cast<std::size_t>(seconds * rate) * channels, value), channels, rate);
 }
 
 // A mono 32-bit float WAV file of `frames` frames whose value rises from 0 (frame index / frames).
 std::vector<std::uint8_t> RampWav(std::uint32_t frames) {
-    std::vector<std::uint8_t> b;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF"); u32(36 + frames * 4); tag("WAVE");
-    tag("fmt "); u32(16); u16(3); u16(1); u32(kRate); u32(kRate * 4); u16(4); u16(32);
-    tag("data"); u32(frames * 4);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        float v = static_cast<float>(i) / static_cast<float>(frames);
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        u32(bits);
-    }
-    return b;
+    std::vector<float> samples(frames);
+    for (std::uint32_t i = 0; i < frames; ++i) samples[i] = static_cast<float>(i) / static_cast<float>(frames);
+    return Quillora::Testing::WavBytes(samples, Rate, Quillora::Testing::WavSamples::Float32);
 }
 
 Host::AudioClipPtr Ramp(std::uint32_t frames) {
@@ -52,7 +42,7 @@ struct MixerTest : ::testing::Test {
     std::vector<float> out;
     std::vector<float>& Mix(int frames) {
         out.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
-        mixer.Mix(out.data(), frames, kRate);
+        mixer.Mix(out.data(), frames, Rate);
         return out;
     }
 };

@@ -18,7 +18,7 @@ namespace AudioCmd = Quillora::Player::Commands::Audio;
 
 namespace {
 
-constexpr float kStep = 0.1f;
+constexpr float Step = 0.1f;
 
 // Advances the timeline and updates the module from inside the frame, where the engine does it.
 struct Driver : Host::Component {
@@ -29,7 +29,7 @@ struct Driver : Host::Component {
 };
 
 struct AudioModule : ::testing::Test {
-    Host::TestLoop loop{kStep};
+    Host::TestLoop loop{Step};
     Host::NullAudioOutput* output = nullptr;
     std::shared_ptr<Host::GameObject> object;
     Audio* audio = nullptr;
@@ -47,8 +47,8 @@ struct AudioModule : ::testing::Test {
         driverObject->AddComponent<Driver>()->onUpdate = [this] {
             if (!timeline || !audio) return;
             auto keep = timeline;
-            keep->Tick(kStep);
-            audio->UpdateModule(*keep, kStep);
+            keep->Tick(Step);
+            audio->UpdateModule(*keep, Step);
         };
     }
     void TearDown() override {
@@ -253,7 +253,7 @@ TEST_F(AudioModule, MasterVolumeFromSettings) {
         settings.mainVolume = c.mainVolume;
         audio->ApplySettings(settings);
         float db = 1234;
-        ASSERT_TRUE(Host::AudioMixer::Main().GetFloat(Audio::kDefaultMasterParameter, db));
+        ASSERT_TRUE(Host::AudioMixer::Main().GetFloat(Audio::DefaultMasterParameter, db));
         EXPECT_NEAR(db, c.decibels, 0.5f) << c.mainVolume;
         EXPECT_TRUE(std::isfinite(db));
     }

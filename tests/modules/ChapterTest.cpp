@@ -13,6 +13,7 @@
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
 #include "support/TempDir.h"
+#include "support/WavWriter.h"
 
 using namespace ModuleTest;
 using Quillora::Testing::Make;
@@ -23,15 +24,7 @@ namespace {
 // A mono 16-bit WAV file of a constant level.
 void WriteWav(const std::string& path, double seconds, float level) {
     const std::uint32_t rate = 48000, frames = static_cast<std::uint32_t>(seconds * rate);
-    std::vector<std::uint8_t> b;
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](std::uint16_t v) { b.push_back(static_cast<std::uint8_t>(v)); b.push_back(static_cast<std::uint8_t>(v >> 8)); };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF"); u32(36 + frames * 2); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    tag("data"); u32(frames * 2);
-    const auto sample = static_cast<std::uint16_t>(static_cast<std::int16_t>(level * 32767));
-    for (std::uint32_t i = 0; i < frames; ++i) u16(sample);
+    auto b = Quillora::Testing::WavBytes(std::vector<float>(frames, level), rate, Quillora::Testing::WavSamples::Pcm16);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 

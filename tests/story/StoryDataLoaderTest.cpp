@@ -8,6 +8,7 @@
 #include "player/story/DramaData.h"
 #include "player/story/StoryDataLoader.h"
 #include "player/story/StoryRecords.h"
+#include "support/MemoryProvider.h"
 #include "support/StoryBuilder.h"
 
 using namespace Quillora::Player;
@@ -55,31 +56,8 @@ void Rename(Bytes& image, const std::string& from, const std::string& to) {
     std::copy(to.begin(), to.end(), it);
 }
 
-// Hands out each file in a reused buffer longer than the data, with a release action.
-struct MemoryProvider : ResourceProvider {
-    std::map<std::string, Bytes> files;
-    Bytes scratch;
-    std::vector<std::string>* events = nullptr;
-    void LoadDataImplementation(const std::string& name, BytesCallback cb) override {
-        auto it = files.find(name);
-        cb(it == files.end() ? std::nullopt : std::optional<Bytes>(it->second));
-    }
-    void LoadDataImplementation(const std::string& name, BufferedCallback cb) override {
-        auto it = files.find(name);
-        if (it == files.end()) {
-            cb(nullptr, 0, nullptr);
-            return;
-        }
-        scratch = it->second;
-        scratch.resize(scratch.size() + 64, 0xEE); // stale bytes after the data
-        cb(&scratch, static_cast<std::int32_t>(it->second.size()), [this] {
-            if (events) events->push_back("release");
-        });
-    }
-};
-
 struct LoaderFixture : ::testing::Test {
-    std::shared_ptr<MemoryProvider> provider = std::make_shared<MemoryProvider>();
+    std::shared_ptr<Quillora::Testing::MemoryProvider> provider = std::make_shared<Quillora::Testing::MemoryProvider>();
     std::vector<std::string> events;
     void SetUp() override {
         provider->events = &events;

@@ -20,7 +20,7 @@ namespace Quillora::Player {
 namespace {
 
 // Fades shorter than this switch at once.
-constexpr float kShortestFade = 0.05f;
+constexpr float ShortestFade = 0.05f;
 
 // A fade time the story gives: not a number or negative counts as none.
 float FadeTime(float t) { return std::isfinite(t) && t > 0 ? t : 0.0f; }
@@ -37,7 +37,7 @@ AudioClipPtr GetClip(AssetSource& assets, const std::string& name) {
 
 } // namespace
 
-// --- LoopChannel -----------------------------------------------------------------------------
+// ---- LoopChannel ----
 
 LoopChannel::LoopChannel(Audio& o, std::shared_ptr<Host::AudioSource> s) : owner(&o), source(std::move(s)) {
     source->SetLoop(true);
@@ -90,14 +90,14 @@ void LoopChannel::Play(const AudioClipPtr& clip, float fadeTime) {
             playing = true;
         }
         if (level >= 1) return;
-        if (fadeTime < kShortestFade) {
+        if (fadeTime < ShortestFade) {
             SetLevel(1);
             return;
         }
         StartFade(FadeIn(fadeTime));
         return;
     }
-    if (fadeTime < kShortestFade) {
+    if (fadeTime < ShortestFade) {
         source->Stop();
         source->SetClip(clip);
         source->Play();
@@ -119,7 +119,7 @@ void LoopChannel::Stop(float fadeTime) {
     stopRequested = false;
     fadingOut = false;
     StopFade();
-    if (fadeTime < kShortestFade) {
+    if (fadeTime < ShortestFade) {
         StopAndEject();
         return;
     }
@@ -176,7 +176,7 @@ Host::Routine LoopChannel::CrossFade(AudioClipPtr clip, float duration) {
     co_await FadeIn(duration * 0.5f);
 }
 
-// --- OneShotChannel --------------------------------------------------------------------------
+// ---- OneShotChannel ----
 
 void OneShotChannel::PlayOneShot(const AudioClipPtr& clip) {
     if (clip) source->PlayOneShot(clip);
@@ -184,13 +184,13 @@ void OneShotChannel::PlayOneShot(const AudioClipPtr& clip) {
 
 void OneShotChannel::Stop() { source->Stop(); }
 
-// --- Audio -----------------------------------------------------------------------------------
+// ---- Audio ----
 
 Audio::Setup Audio::DefaultSetup() {
     Setup s;
     s.mixer = &Host::AudioMixer::Main();
-    s.mixerMaster = kDefaultMasterParameter;
-    s.mixer->ExposeParameter(s.mixerMaster, std::string(Host::AudioMixer::kMasterGroup));
+    s.mixerMaster = DefaultMasterParameter;
+    s.mixer->ExposeParameter(s.mixerMaster, std::string(Host::AudioMixer::MasterGroup));
     s.ambient = std::make_shared<Host::AudioSource>(s.mixer);
     s.bgm = std::make_shared<Host::AudioSource>(s.mixer);
     s.sfx = std::make_shared<Host::AudioSource>(s.mixer);

@@ -78,7 +78,7 @@ public:
         std::string mixerMaster;
     };
     // The default set-up: four sources on the main mixer, the master level exposed as "MasterVolume".
-    static constexpr const char* kDefaultMasterParameter = "MasterVolume";
+    static constexpr const char* DefaultMasterParameter = "MasterVolume";
     static Setup DefaultSetup();
 
     Audio();

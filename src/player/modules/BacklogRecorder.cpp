@@ -66,7 +66,7 @@ void BacklogRecorder::Record(const Commands::UI::Text& command) {
     hasLastLine = true;
     std::string speaker = Engine::ExpandVariables(command.speaker);
     std::string text = Engine::ExpandVariables(command.text);
-    std::string line = speaker.empty() ? text : speaker + std::string(kSpeakerSeparator) + text;
+    std::string line = speaker.empty() ? text : speaker + std::string(SpeakerSeparator) + text;
     if (wrapCjk && cjkLineWidth > 0) line = LineBreaker::Wrap(RichText(line).PlainText(), cjkLineWidth);
     current.append(line);
     current.push_back('\n');

@@ -19,7 +19,7 @@ struct Text;
 class BacklogRecorder : public EngineModule, public std::enable_shared_from_this<BacklogRecorder> {
 public:
     static inline int cjkLineWidth = 18;
-    static constexpr std::string_view kSpeakerSeparator = ": ";
+    static constexpr std::string_view SpeakerSeparator = ": ";
 
     bool wrapCjk = false;
 

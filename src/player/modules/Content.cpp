@@ -27,7 +27,7 @@ std::shared_ptr<ContentListener>& ListenerSlot() {
 }
 
 // The timeline is this close to its segment end when the story counts as ready to continue.
-constexpr float kReadyRemaining = 0.01f;
+constexpr float ReadyRemaining = 0.01f;
 
 // A jump to this id goes on inside the block now playing: it names no jump block (which would be
 // prepared into a new timeline) but an entry of the block's timeline.
@@ -248,7 +248,7 @@ void Content::UpdateModule(Timeline& timeline, float) {
         Engine::Jump(id, true, nullptr);
         return;
     }
-    bool ready = timeline.Remaining() < kReadyRemaining && (!view || view->IsTextComplete());
+    bool ready = timeline.Remaining() < ReadyRemaining && (!view || view->IsTextComplete());
     if (view && ready != readyShown) {
         view->SetReadyIndicator(ready);
         readyShown = ready;

@@ -32,7 +32,7 @@ class Content : public Host::Component,
                 public DialogueOptionsModule {
 public:
     // The story variable that holds the player's name.
-    static constexpr std::string_view kPlayerVariable = "player";
+    static constexpr std::string_view PlayerVariable = "player";
 
     bool tapStopsAuto = true;
     bool autoStopsAtChoice = true;

@@ -77,7 +77,7 @@ void QTE::UpdateModule(Timeline&, float dt) {
     game->Step(dt, WasPressed());
     if (!game->IsFinished()) return;
     bool success = game->IsSuccess();
-    std::string message = kFinishedMessage;
+    std::string message = FinishedMessage;
     message.replace(message.find("{0}"), 3, success ? "True" : "False");
     Host::Log::Info(message);
     std::optional<std::string> target = success ? successId : failId;

@@ -43,7 +43,7 @@ public:
 // at the success or the failure target.
 class QTE : public Host::Component, public EngineModule {
 public:
-    static constexpr const char* kFinishedMessage = "finished! {0}";
+    static constexpr const char* FinishedMessage = "finished! {0}";
 
     void SetActive(bool active) override;
     void CollectResources(const CommandList& commands, ResourceCollector& collector) override;

@@ -9,7 +9,7 @@ namespace Quillora::Player {
 
 namespace {
 
-constexpr char16_t kEllipsis = 0x2026;
+constexpr char16_t Ellipsis = 0x2026;
 
 // The text with zero-width spaces, carriage returns and line feeds removed and "..." as "…".
 std::u16string Normalise(const std::u16string& text) {
@@ -20,10 +20,10 @@ std::u16string Normalise(const std::u16string& text) {
     std::u16string noZw;
     noZw.reserve(text.size());
     for (char16_t c : text)
-        if (c != LineBreaker::kZeroWidthSpace) noZw.push_back(c);
+        if (c != LineBreaker::ZeroWidthSpace) noZw.push_back(c);
     for (std::size_t i = 0; i < noZw.size(); ++i) {
         if (noZw[i] == u'.' && i + 2 < noZw.size() && noZw[i + 1] == u'.' && noZw[i + 2] == u'.') {
-            out.push_back(kEllipsis);
+            out.push_back(Ellipsis);
             i += 2;
             continue;
         }
@@ -50,7 +50,7 @@ bool SplitsPair(const std::u16string& s, std::size_t at) {
 
 bool LineBreaker::CanStartLine(char16_t c) {
     if (Unicode::IsPunctuation(c)) return false;
-    return kNoLineStart.find(c) == std::u16string_view::npos;
+    return NoLineStart.find(c) == std::u16string_view::npos;
 }
 
 std::u16string LineBreaker::Wrap(std::u16string text, int width) {
@@ -96,7 +96,7 @@ bool LineBreaker::IsCjkText(std::u16string_view text) {
     long long cjk = 0;
     long long other = 0;
     for (char16_t c : text) {
-        if (c <= 0x20 || c == kZeroWidthSpace) continue;
+        if (c <= 0x20 || c == ZeroWidthSpace) continue;
         Unicode::CharClass k = Unicode::ClassOf(c);
         if (k == Unicode::CharClass::Separator || k == Unicode::CharClass::Digit ||
             k == Unicode::CharClass::Number || k == Unicode::CharClass::Punctuation)

@@ -9,9 +9,9 @@ namespace Quillora::Player {
 // characters never start a line. Widths and positions count UTF-16 code units.
 class LineBreaker {
 public:
-    static constexpr char16_t kZeroWidthSpace = 0x200B;
+    static constexpr char16_t ZeroWidthSpace = 0x200B;
     // Characters that may not start a line besides punctuation.
-    static constexpr std::u16string_view kNoLineStart = u"っ？！。、…：；）°ー〜";
+    static constexpr std::u16string_view NoLineStart = u"っ？！。、…：；）°ー〜";
 
     // Drops zero-width spaces and line breaks, turns "..." into "…" and inserts a line feed so that
     // no line holds more than `width` units. A surrogate pair is never split.

@@ -125,7 +125,7 @@ void RichText::Parse() {
     }
 
     nodes = std::move(list);
-    builder.reserve(source.size() + kHiddenOpen.size() + kHiddenClose.size() + 16);
+    builder.reserve(source.size() + HiddenOpen.size() + HiddenClose.size() + 16);
 }
 
 std::string RichText::PlainText() {
@@ -146,9 +146,9 @@ const std::string& RichText::TypewriterText(int visibleChars) {
     try {
         builder.clear();
         for (const auto& node : *nodes) node->AppendVisible(builder, visibleChars);
-        builder.append(kHiddenOpen);
+        builder.append(HiddenOpen);
         for (const auto& node : *nodes) node->AppendHidden(builder, visibleChars);
-        builder.append(kHiddenClose);
+        builder.append(HiddenClose);
         return builder;
     } catch (...) {
         return source;

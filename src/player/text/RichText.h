@@ -65,8 +65,8 @@ public:
     const std::optional<std::vector<std::shared_ptr<RichTextNode>>>& Nodes() const { return nodes; }
     const std::string& Source() const { return source; }
 
-    static constexpr std::string_view kHiddenOpen = "<color=#00000000>";
-    static constexpr std::string_view kHiddenClose = "</color>";
+    static constexpr std::string_view HiddenOpen = "<color=#00000000>";
+    static constexpr std::string_view HiddenClose = "</color>";
 
 private:
     void Parse();

@@ -18,7 +18,7 @@ struct Run {
 // Generated from the Unicode 14.0 character database with Python's unicodedata module:
 //   for c in range(0x10000): class of unicodedata.category(chr(c)) (surrogates: Other);
 //   emit (c, class) whenever the class differs from the previous code unit's.
-constexpr Run kRuns[] = {
+constexpr Run Runs[] = {
     {0x0000, 0}, {0x0020, 4}, {0x0021, 5}, {0x0024, 0}, {0x0025, 5}, {0x002B, 0},
     {0x002C, 5}, {0x0030, 2}, {0x003A, 5}, {0x003C, 0}, {0x003F, 5}, {0x0041, 1},
     {0x005B, 5}, {0x005E, 0}, {0x005F, 5}, {0x0060, 0}, {0x0061, 1}, {0x007B, 5},
@@ -204,9 +204,9 @@ void AppendUtf8(std::string& out, std::u16string_view units) { Host::Utf::Append
 std::string ToUtf8(std::u16string_view units) { return Host::Utf::ToUtf8(units); }
 
 CharClass ClassOf(char16_t c) {
-    auto it = std::upper_bound(std::begin(kRuns), std::end(kRuns), c,
+    auto it = std::upper_bound(std::begin(Runs), std::end(Runs), c,
                                [](char16_t v, const Run& r) { return v < r.start; });
-    // kRuns starts at 0, so there is always a run at or before c.
+    // Runs starts at 0, so there is always a run at or before c.
     --it;
     return static_cast<CharClass>(it->charClass);
 }
