@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "player/text/LineBreaker.h"
+#include "host/core/Utf.h"
 #include "player/text/RichText.h"
-#include "player/text/RichTextUnicode.h"
 
 using namespace Quillora::Player;
 
@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RichText rich(text);
     const int visible = rich.VisibleLength();
     std::string plain = rich.PlainText();
-    if (visible > 0 && Unicode::Utf16Length(plain) > visible) std::abort();
+    if (visible > 0 && Host::Utf::Utf16Length(plain) > visible) std::abort();
     for (int n = 0; n <= visible + 1; n += 1 + visible / 16) rich.TypewriterText(n);
 
-    std::u16string wrapped = LineBreaker::Wrap(Unicode::ToUtf16(plain), width);
+    std::u16string wrapped = LineBreaker::Wrap(Host::Utf::ToUtf16(plain), width);
     for (std::size_t i = 0; i + 1 < wrapped.size(); ++i)
-        if (Unicode::IsHighSurrogate(wrapped[i]) && wrapped[i + 1] == u'\n') std::abort();
+        if (Host::Utf::IsHighSurrogate(wrapped[i]) && wrapped[i + 1] == u'\n') std::abort();
     LineBreaker::Wrap(text, width);
     LineBreaker::IsCjkText(text);
     return 0;

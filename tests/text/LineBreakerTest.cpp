@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "host/core/Log.h"
+#include "host/core/Utf.h"
 #include "player/text/LineBreaker.h"
-#include "player/text/RichTextUnicode.h"
 
 using Quillora::Player::LineBreaker;
-namespace Unicode = Quillora::Player::Unicode;
 
 namespace {
 
@@ -51,7 +50,7 @@ TEST(LineBreaker, WrapsAtTheWidthAndKeepsProhibitedStartsOnThePreviousLine) {
     };
     for (const auto& c : cases) {
         std::u16string out = LineBreaker::Wrap(c.text, c.width);
-        EXPECT_EQ(LineLengths(out), c.lengths) << Unicode::ToUtf8(c.text) << " width " << c.width;
+        EXPECT_EQ(LineLengths(out), c.lengths) << Host::Utf::ToUtf8(c.text) << " width " << c.width;
     }
     // Width below 1 or an empty text come back unchanged, line feeds and all.
     EXPECT_EQ(LineBreaker::Wrap(std::u16string(u"a\nb"), 0), u"a\nb");
@@ -82,7 +81,7 @@ TEST(LineBreaker, NeverSplitsASurrogatePair) {
     for (const auto& c : cases) {
         std::u16string out = LineBreaker::Wrap(c.text, c.width);
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
-            EXPECT_FALSE(Unicode::IsHighSurrogate(out[i]) && out[i + 1] == u'\n')
+            EXPECT_FALSE(Host::Utf::IsHighSurrogate(out[i]) && out[i + 1] == u'\n')
                 << "split at " << i << " width " << c.width;
         std::u16string joined;
         for (char16_t ch : out)
@@ -116,11 +115,11 @@ TEST(LineBreaker, IsCjkTextCountsLettersOnly) {
 
 TEST(Unicode, ConversionsNeverReadPastTheText) {
     // Truncated and malformed UTF-8 becomes replacement characters, one per maximal bad sequence.
-    EXPECT_EQ(Unicode::ToUtf16("a\xE3\x81"), u"a\uFFFD");
-    EXPECT_EQ(Unicode::ToUtf16("\xE3\x81z\xFF"), u"\uFFFDz\uFFFD");
-    EXPECT_EQ(Unicode::ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD"); // an encoded surrogate
-    EXPECT_EQ(Unicode::Utf16Length("x😀"), 3);
-    EXPECT_EQ(Unicode::ToUtf8(u"\xD83D"), "\xEF\xBF\xBD"); // a lone high surrogate
-    EXPECT_EQ(Unicode::ToUtf8(u"\xDE00x"), "\xEF\xBF\xBDx");
-    EXPECT_EQ(Unicode::ToUtf8(Unicode::ToUtf16("日本😀")), "日本😀");
+    EXPECT_EQ(Host::Utf::ToUtf16("a\xE3\x81"), u"a\uFFFD");
+    EXPECT_EQ(Host::Utf::ToUtf16("\xE3\x81z\xFF"), u"\uFFFDz\uFFFD");
+    EXPECT_EQ(Host::Utf::ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD"); // an encoded surrogate
+    EXPECT_EQ(Host::Utf::Utf16Length("x😀"), 3);
+    EXPECT_EQ(Host::Utf::ToUtf8(u"\xD83D"), "\xEF\xBF\xBD"); // a lone high surrogate
+    EXPECT_EQ(Host::Utf::ToUtf8(u"\xDE00x"), "\xEF\xBF\xBDx");
+    EXPECT_EQ(Host::Utf::ToUtf8(Host::Utf::ToUtf16("日本😀")), "日本😀");
 }

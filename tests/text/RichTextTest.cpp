@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "player/text/RichText.h"
-#include "player/text/RichTextUnicode.h"
+#include "host/core/Utf.h"
 
 using Quillora::Player::RichText;
 using Quillora::Player::RichTextCloseTag;
 using Quillora::Player::RichTextOpenTag;
 using Quillora::Player::RichTextRun;
-namespace Unicode = Quillora::Player::Unicode;
 
 namespace {
 
@@ -20,7 +19,7 @@ std::string Describe(const RichText& rich) {
     std::string out;
     for (const auto& node : *rich.Nodes()) {
         if (!out.empty()) out += ' ';
-        std::string text = Unicode::ToUtf8(node->text);
+        std::string text = Host::Utf::ToUtf8(node->text);
         if (dynamic_cast<const RichTextRun*>(node.get()))
             out += "\"" + text + "\"";
         else

@@ -1,4 +1,5 @@
 #include "player/modules/Content.h"
+#include "host/core/Utf.h"
 
 #include <algorithm>
 
@@ -8,7 +9,6 @@
 #include "player/modules/ContentListener.h"
 #include "player/engine/Engine.h"
 #include "player/engine/EngineSettings.h"
-#include "player/text/RichTextUnicode.h"
 #include "player/story/StoryCommands.h"
 #include "player/modules/TextBoxView.h"
 #include "player/engine/Timeline.h"
@@ -202,7 +202,7 @@ void Content::ShowLine(const std::shared_ptr<Commands::UI::Text>& text) {
     currentText = text;
     if (view) view->SetBoxVisible(true);
     boxVisible = true;
-    autoCountdown = std::max(autoMinDelay, autoDelayPerChar * static_cast<float>(Unicode::Utf16Length(line)));
+    autoCountdown = std::max(autoMinDelay, autoDelayPerChar * static_cast<float>(Host::Utf::Utf16Length(line)));
     if (view && (text->disableTyping || !Engine::IsRunning() || !textAnimation)) view->CompleteText();
 }
 

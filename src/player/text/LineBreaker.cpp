@@ -1,4 +1,5 @@
 #include "player/text/LineBreaker.h"
+#include "host/core/Utf.h"
 
 #include <exception>
 
@@ -38,12 +39,12 @@ std::u16string Normalise(const std::u16string& text) {
 
 // A code unit may begin a line: allowed by CanStartLine, and not the second half of a pair.
 bool MayBreakBefore(const std::u16string& s, std::size_t at) {
-    if (at > 0 && Unicode::IsLowSurrogate(s[at]) && Unicode::IsHighSurrogate(s[at - 1])) return false;
+    if (at > 0 && Host::Utf::IsLowSurrogate(s[at]) && Host::Utf::IsHighSurrogate(s[at - 1])) return false;
     return LineBreaker::CanStartLine(s[at]);
 }
 
 bool SplitsPair(const std::u16string& s, std::size_t at) {
-    return at > 0 && at < s.size() && Unicode::IsLowSurrogate(s[at]) && Unicode::IsHighSurrogate(s[at - 1]);
+    return at > 0 && at < s.size() && Host::Utf::IsLowSurrogate(s[at]) && Host::Utf::IsHighSurrogate(s[at - 1]);
 }
 
 } // namespace
@@ -88,7 +89,7 @@ std::u16string LineBreaker::Wrap(std::u16string text, int width) {
 
 std::string LineBreaker::Wrap(std::string_view text, int width) {
     if (width < 1 || text.empty()) return std::string(text);
-    return Unicode::ToUtf8(Wrap(Unicode::ToUtf16(text), width));
+    return Host::Utf::ToUtf8(Wrap(Host::Utf::ToUtf16(text), width));
 }
 
 bool LineBreaker::IsCjkText(std::u16string_view text) {
@@ -111,7 +112,7 @@ bool LineBreaker::IsCjkText(std::u16string_view text) {
 
 bool LineBreaker::IsCjkText(std::string_view text) {
     if (text.empty()) return false;
-    return IsCjkText(Unicode::ToUtf16(text));
+    return IsCjkText(Host::Utf::ToUtf16(text));
 }
 
 } // namespace Quillora::Player

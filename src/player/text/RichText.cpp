@@ -1,4 +1,5 @@
 #include "player/text/RichText.h"
+#include "host/core/Utf.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ std::size_t CutPoint(const std::u16string& text, int count) {
     if (count <= 0) return 0;
     std::size_t cut = static_cast<std::size_t>(count);
     if (cut >= text.size()) return text.size();
-    if (Unicode::IsHighSurrogate(text[cut - 1]) && Unicode::IsLowSurrogate(text[cut])) ++cut;
+    if (Host::Utf::IsHighSurrogate(text[cut - 1]) && Host::Utf::IsLowSurrogate(text[cut])) ++cut;
     return cut;
 }
 
@@ -38,7 +39,7 @@ bool Matches(const RichTextOpenTag& open, const RichTextCloseTag& close) {
 void RichTextNode::AppendHidden(std::string&, int) const {}
 
 void RichTextNode::AppendVisible(std::string& builder, int visibleChars) const {
-    if (position < visibleChars) Unicode::AppendUtf8(builder, text);
+    if (position < visibleChars) Host::Utf::AppendUtf8(builder, text);
 }
 
 RichTextRun::RichTextRun(std::u16string t, int pos)
@@ -48,14 +49,14 @@ void RichTextRun::AppendVisible(std::string& builder, int visibleChars) const {
     long long count = static_cast<long long>(visibleChars) - position;
     if (count <= 0) return;
     std::size_t cut = CutPoint(text, static_cast<int>(std::min<long long>(count, static_cast<long long>(text.size()))));
-    Unicode::AppendUtf8(builder, std::u16string_view(text).substr(0, cut));
+    Host::Utf::AppendUtf8(builder, std::u16string_view(text).substr(0, cut));
 }
 
 void RichTextRun::AppendHidden(std::string& builder, int visibleChars) const {
     if (visibleChars >= end) return;
     // The hidden part starts where the visible part ended (same surrogate-safe cut).
     std::size_t cut = CutPoint(text, visibleChars - position);
-    Unicode::AppendUtf8(builder, std::u16string_view(text).substr(cut));
+    Host::Utf::AppendUtf8(builder, std::u16string_view(text).substr(cut));
 }
 
 RichTextOpenTag::RichTextOpenTag(std::u16string t, int pos) : RichTextNode(std::move(t), pos) {
@@ -76,7 +77,7 @@ RichText::RichText(std::string_view text) : source(text) {
 }
 
 void RichText::Parse() {
-    const std::u16string s = Unicode::ToUtf16(source);
+    const std::u16string s = Host::Utf::ToUtf16(source);
     const std::size_t length = s.size();
     std::vector<std::shared_ptr<RichTextNode>> list;
     std::size_t pos = 0;

@@ -1,7 +1,5 @@
 #include "player/text/RichTextUnicode.h"
 
-#include "host/core/Utf.h"
-
 #include <algorithm>
 #include <iterator>
 
@@ -197,11 +195,6 @@ constexpr Run Runs[] = {
 };
 
 } // namespace
-
-std::u16string ToUtf16(std::string_view utf8) { return Host::Utf::ToUtf16(utf8); }
-int Utf16Length(std::string_view utf8) { return Host::Utf::Utf16Length(utf8); }
-void AppendUtf8(std::string& out, std::u16string_view units) { Host::Utf::AppendUtf8(out, units); }
-std::string ToUtf8(std::u16string_view units) { return Host::Utf::ToUtf8(units); }
 
 CharClass ClassOf(char16_t c) {
     auto it = std::upper_bound(std::begin(Runs), std::end(Runs), c,
