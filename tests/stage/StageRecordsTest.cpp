@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "player/engine/StoryDataLoader.h"
+#include "player/story/StoryDataLoader.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/StageRecords.h"
 #include "player/stage/TransformNode.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/engine/Scene2DData.h"
+#include "player/story/Scene2DData.h"
 #include "tools/storykit/StoryScript.h"
 
 // The stage of a chapter in a readable source ("<chapter source stem>.scene" next to it):

@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 
-#include "player/engine/StageCommands.h"
-#include "player/engine/StoryCommands.h"
+#include "player/story/StageCommands.h"
+#include "player/story/StoryCommands.h"
 #include "tools/storykit/ScriptText.h"
 
 namespace Quillora::StoryKit {

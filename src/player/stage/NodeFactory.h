@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "player/engine/Scene2DData.h"
+#include "player/story/Scene2DData.h"
 #include "player/stage/Node.h"
 
 namespace Quillora::Player {

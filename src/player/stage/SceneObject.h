@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/engine/StageCommands.h"
+#include "player/story/StageCommands.h"
 #include "player/stage/NodeFactory.h"
 #include "player/stage/ObjectRoot.h"
 

@@ -2,15 +2,18 @@
 
 #include "player/stage/ImageNode.h"
 #include "player/stage/TransformNode.h"
-#include "resources/RecordType.h"
+#include "player/story/StoryRecords.h"
 
 namespace Quillora::Player {
 
 void RegisterStageRecords() {
-    // The declarations next to the records register them when this file is linked in; asking for
-    // the entries here keeps it linked in every program that reads scene data.
-    (void)RecordRegistry::Find(typeid(Scene2DNodes::TransformNode::Description));
-    (void)RecordRegistry::Find(typeid(Scene2DNodes::ImageNode::Description));
+    static const bool registered = [] {
+        RegisterStoryRecords(); // the base description and the scene data
+        RegisterRecords<Scene2DNodes::TransformNode::Description>(); // TransformNode.h
+        RegisterRecords<Scene2DNodes::ImageNode::Description>();     // ImageNode.h
+        return true;
+    }();
+    (void)registered;
 }
 
 } // namespace Quillora::Player

@@ -2,8 +2,9 @@
 
 namespace Quillora::Player {
 
-// Makes the stage's node description records known to the binary object format, so that scene
-// data naming them reads back as those types. Safe to call more than once.
+// Registers the stage's node description records (and the story records they build on), so
+// that scene data naming them reads back as those types. Idempotent; every reader and writer of
+// scene data calls it.
 void RegisterStageRecords();
 
 } // namespace Quillora::Player
