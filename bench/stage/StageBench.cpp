@@ -57,25 +57,26 @@ std::vector<std::uint8_t> Pixels(std::uint8_t shade) { return std::vector<std::u
 // PNG files served from memory, counting every read.
 class CountingProvider : public ResourceProvider {
 public:
-    std::map<std::string, std::vector<std::uint8_t>> files;
+    std::map<std::string, ByteArray> files;
     int reads = 0;
 
 protected:
-    void LoadDataImplementation(const std::string& name, DataCallback onLoaded) override {
+    void LoadDataImplementation(const std::string& name, BytesCallback onLoaded) override {
         ++reads;
         auto it = files.find(name);
-        onLoaded(it == files.end() ? nullptr : std::make_shared<std::vector<std::uint8_t>>(it->second));
+        if (it == files.end()) return onLoaded(std::nullopt);
+        onLoaded(it->second);
     }
 };
 
-std::vector<std::uint8_t> Png(std::uint8_t shade) {
+ByteArray Png(std::uint8_t shade) {
     Host::Image image;
     image.width = image.height = 8;
     image.rgba = Pixels(shade);
     std::string path = "/tmp/quillora-stage-bench.png";
     image.WritePng(path);
     FILE* f = std::fopen(path.c_str(), "rb");
-    std::vector<std::uint8_t> bytes;
+    ByteArray bytes;
     int c;
     while (f && (c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<std::uint8_t>(c));
     if (f) std::fclose(f);
@@ -142,7 +143,7 @@ struct BlockPlayer {
 // Counts the nodes the image type makes.
 struct CountingImageNode : ImageNode {
     int created = 0;
-    Node* Create(AssetSource& assets, const NodeDescriptionPtr& d, TransformNodeInstance& parent) override {
+    Node* Create(AssetSource& assets, const NodeDescriptionPtr& d, Scene2DNodes::TransformNodeInstance& parent) override {
         ++created;
         return ImageNode::Create(assets, d, parent);
     }
