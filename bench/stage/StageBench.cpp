@@ -30,6 +30,7 @@
 #include "resources/ResourceProvider.h"
 #include "resources/TextureLoader.h"
 #include "support/AllocationCounter.h"
+#include "support/BareQuads.h"
 
 namespace {
 
@@ -82,6 +83,16 @@ ByteArray Png(std::uint8_t shade) {
     if (f) std::fclose(f);
     std::remove(path.c_str());
     return bytes;
+}
+
+// The two textures as the current provider's files; a fresh id table.
+std::shared_ptr<CountingProvider> InstallTextures() {
+    auto provider = std::make_shared<CountingProvider>();
+    provider->files["a.png"] = Png(255);
+    provider->files["b.png"] = Png(128);
+    ResourceProvider::SetProvider(provider);
+    ClearInternedIds();
+    return provider;
 }
 
 // The scene data of `objects` objects of 50 images each, and the block that shows them all.
@@ -155,11 +166,7 @@ void BM_StageFrame500Images(benchmark::State& state) {
         state.SkipWithError("no GLES 3 device");
         return;
     }
-    auto provider = std::make_shared<CountingProvider>();
-    provider->files["a.png"] = Png(255);
-    provider->files["b.png"] = Png(128);
-    ResourceProvider::SetProvider(provider);
-    ClearInternedIds();
+    auto provider = InstallTextures();
     StageScene stageScene = StageScene::Create();
     Scene2D& stage = *stageScene.stage;
     Scene scene = MakeScene(10);
@@ -194,62 +201,15 @@ void BM_StageFrame500Images(benchmark::State& state) {
 }
 BENCHMARK(BM_StageFrame500Images)->Arg(0)->Arg(1)->ArgName("moving");
 
-constexpr const char* BareVertex = R"(#version 300 es
-in vec3 a_position; in vec2 a_uv; in vec4 a_color;
-uniform mat4 u_viewProjection;
-out vec2 v_uv; out vec4 v_color;
-void main() { v_uv = a_uv; v_color = a_color; gl_Position = u_viewProjection * vec4(a_position, 1.0); }
-)";
-constexpr const char* BareFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv; in vec4 v_color; uniform sampler2D _MainTex; out vec4 o_color;
-void main() { o_color = texture(_MainTex, v_uv) * v_color; }
-)";
-
-struct BareVertexData {
-    float x, y, z, u, v;
-    std::uint8_t r, g, b, a;
-};
-
 void BM_BareGlLoop500Quads20Runs(benchmark::State& state) {
     Host::RenderTestLoop loop(Size, Size);
     if (!loop.GetWindow()) {
         state.SkipWithError("no GLES 3 device");
         return;
     }
-    auto compile = [](GLenum kind, const char* src) {
-        GLuint s = glCreateShader(kind);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, BareVertex));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, BareFragment));
-    glBindAttribLocation(program, 0, "a_position");
-    glBindAttribLocation(program, 1, "a_uv");
-    glBindAttribLocation(program, 2, "a_color");
-    glLinkProgram(program);
     constexpr int Objects = 10, Count = Objects * PerObject;
-    GLuint vao, vbo, ibo, textures[2];
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    auto stride = static_cast<GLsizei>(sizeof(BareVertexData));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(20));
-    std::vector<BareVertexData> vertices(Count * 4);
-    std::vector<std::uint32_t> indices(Count * 6);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BareVertexData)), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), nullptr, GL_STREAM_DRAW);
+    Bench::BareQuads bare(Count);
+    GLuint textures[2];
     glGenTextures(2, textures);
     for (int i = 0; i < 2; ++i) {
         auto px = Pixels(i == 0 ? 255 : 128);
@@ -280,50 +240,32 @@ void BM_BareGlLoop500Quads20Runs(benchmark::State& state) {
                 const float corners[4][2] = {{q.x, q.y}, {q.x + q.w, q.y}, {q.x, q.y + q.h}, {q.x + q.w, q.y + q.h}};
                 for (int c = 0; c < 4; ++c) {
                     Host::Vec3 w = m.MultiplyPoint({corners[c][0], corners[c][1], z});
-                    vertices[static_cast<std::size_t>(i * 4 + c)] = {
+                    bare.vertices[static_cast<std::size_t>(i * 4 + c)] = {
                         w.x, w.y, w.z, static_cast<float>(c & 1), static_cast<float>(c >> 1),
-                        static_cast<std::uint8_t>(k % 3 * 127), 255, 255, 255};
+                        static_cast<std::uint8_t>(k % 3 * 127), 255, 255, 255, 1};
                 }
                 static constexpr std::uint32_t quad[6] = {0, 2, 1, 2, 3, 1};
                 for (int c = 0; c < 6; ++c)
-                    indices[static_cast<std::size_t>(i * 6 + c)] = static_cast<std::uint32_t>(i * 4) + quad[c];
+                    bare.indices[static_cast<std::size_t>(i * 6 + c)] = static_cast<std::uint32_t>(i * 4) + quad[c];
             }
         }
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(program);
-        glUniformMatrix4fv(glGetUniformLocation(program, "u_viewProjection"), 1, GL_FALSE, viewProjection.m);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBindVertexArray(vao);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(BareVertexData)),
-                        vertices.data());
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices.size() * 4), indices.data());
+        bare.Begin(viewProjection.m);
         // Back to front: objects from the deepest, each a run per texture.
         for (int o = 0; o < Objects; ++o)
             for (int run = 0; run < 2; ++run) {
                 glBindTexture(GL_TEXTURE_2D, textures[run]);
-                auto first = static_cast<std::size_t>((o * PerObject + run * PerObject / 2) * 6);
-                glDrawElements(GL_TRIANGLES, PerObject / 2 * 6, GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(first * sizeof(std::uint32_t)));
+                bare.Draw(static_cast<std::size_t>(o * PerObject + run * PerObject / 2), PerObject / 2);
             }
         glFinish();
     }
     state.counters["drawcalls"] = Objects * 2;
     glDeleteTextures(2, textures);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
 }
 BENCHMARK(BM_BareGlLoop500Quads20Runs)->Arg(0)->Arg(1)->ArgName("moving");
 
 void BM_StageBlockStartAgain(benchmark::State& state) {
     Host::TestLoop loop;
-    auto provider = std::make_shared<CountingProvider>();
-    provider->files["a.png"] = Png(255);
-    provider->files["b.png"] = Png(128);
-    ResourceProvider::SetProvider(provider);
-    ClearInternedIds();
+    auto provider = InstallTextures();
     StageScene stageScene = StageScene::Create();
     Scene2D& stage = *stageScene.stage;
     CountingImageNode counting;

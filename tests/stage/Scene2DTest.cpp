@@ -255,13 +255,10 @@ TEST(Scene2D, OneFailingObjectUpdateDoesNotStopTheOthers) {
     StageFixture f;
     f.Install({Layer("bg")}, {Probe("p")});
     CommandList commands{AddObject("a", "p"), AddObject("b", "p")};
-    Timeline timeline;
-    for (const auto& c : commands) f.Stage().Apply(timeline, c, f.assets);
-    f.Start(commands);
-    timeline.Tick(0.1f);
+    f.Play(commands);
     ProbeIn(f.Object("a"), "p")->throwOnUpdate = true;
-    f.Stage().UpdateModule(timeline, 0.25f);
-    f.Stage().UpdateModule(timeline, 0.25f);
+    f.Stage().UpdateModule(0.25f);
+    f.Stage().UpdateModule(0.25f);
     EXPECT_EQ(ProbeIn(f.Object("a"), "p")->updates, 2);
     EXPECT_FLOAT_EQ(ProbeIn(f.Object("b"), "p")->updated, 0.5f);
 }
@@ -270,10 +267,7 @@ TEST(Scene2D, ATapGoesToTheFirstAddedClickableObjectOnceWhateverTheDrawOrder) {
     StageFixture f;
     f.Install({Layer("bg")}, {Probe("p")});
     CommandList commands{AddObject("first", "p"), AddObject("second", "p")};
-    Timeline timeline;
-    for (const auto& c : commands) f.Stage().Apply(timeline, c, f.assets);
-    f.Start(commands);
-    timeline.Tick(0.1f);
+    f.Play(commands);
     for (const char* id : {"first", "second"}) {
         ProbeIn(f.Object(id), "p")->hit = true;
         f.Object(id).clickTarget = std::string(id) + "-next";

@@ -15,6 +15,7 @@
 #include "resources/AssetCache.h"
 #include "resources/TextureLoader.h"
 #include "stage/StageTestNodes.h"
+#include "support/TestTextures.h"
 
 namespace Quillora::Testing {
 
@@ -68,16 +69,6 @@ struct TextureAssets : Player::AssetSource {
         return it == loaders.end() ? nullptr : it->second.get();
     }
 };
-
-// A point-filtered RGBA texture, rows bottom to top.
-inline Host::TexturePtr MakeTexture(int w, int h, const std::vector<Host::Color32>& pixels) {
-    auto t = Host::Texture::Create(w, h, Host::TextureFormat::RGBA32, false);
-    std::vector<std::uint8_t> bytes;
-    for (const auto& p : pixels) bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
-    t->LoadRawTextureData(bytes);
-    t->SetFilter(Host::FilterMode::Point);
-    return t;
-}
 
 inline std::shared_ptr<ProbeDescription> Probe(std::string id, std::string layer = "bg") {
     auto d = std::make_shared<ProbeDescription>();

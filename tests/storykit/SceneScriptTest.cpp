@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "player/engine/StageCommands.h"
+#include "player/story/StageCommands.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/TransformNode.h"
 #include "tools/storykit/SceneScript.h"
