@@ -246,3 +246,21 @@ TEST(ImageNode, PreloadKeepsThreeTexturesAndRequestsItsOwn) {
     EXPECT_EQ(cache.Limit(typeid(TextureLoader))->capacity, 3);
     EXPECT_EQ(cache.Keys(), (std::vector<std::string>{"pics/a.png"}));
 }
+
+TEST(Scene2D, RenderToDrawsTheStageIntoATargetOfAnotherSize) {
+    ImageStage f;
+    if (!f.HasDevice()) GTEST_SKIP() << "no GLES 3 device";
+    f.Show({Image("left", "", {0, 0, 32, 32}, Mode::Normal, {1, 0, 0, 1})}, "left");
+    f.Frame();
+    auto target = Host::RenderTarget::Create(128, 64);
+    ASSERT_NE(target, nullptr);
+    f.Stage().RenderTo(target.get());
+    EXPECT_EQ(f.scene.sceneRenderCamera->GetTargetTexture(), nullptr); // back to the screen
+    auto image = Host::Graphics::ReadPixels(target);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->At(20, 30), (Host::Color32{255, 0, 0, 255}));
+    Host::Color32 background = image->At(100, 30);
+    EXPECT_EQ(background.r, 20); // the stage camera's background, 0.08
+    EXPECT_EQ(f.Stage().GetCameraDepth(), 0);
+    f.Stage().RenderTo(nullptr); // nothing
+}
