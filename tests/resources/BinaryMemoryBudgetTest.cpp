@@ -98,6 +98,12 @@ TEST(BinaryMemoryBudget, HostileImagesFailWithinTheBudgetAndRealOnesStayFarBelow
             Testing::HeapPeak peak;
             EXPECT_EQ(c.readTyped(c.image, options), c.readable);
             EXPECT_LT(peak.Bytes(), c.peakBound);
+            if (c.readable) {
+                // Far below its budget: a quarter of it holds the image, the body and the result.
+                std::size_t body = BinarySerializer::CreateReadStream(c.image, options)->bytes.size();
+                std::size_t budget = BinaryReadOptions::BaseMemory + options.memoryPerBodyByte * body;
+                EXPECT_LT(peak.Bytes(), budget / 4) << peak.Bytes() << " of " << budget;
+            }
         }
         if (!c.readable) {
             EXPECT_NE(messages.find("more memory than the image allows"), std::string::npos) << messages;

@@ -1,8 +1,8 @@
 #include "support/PeakMemory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -26,21 +26,13 @@ int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile vo
 namespace Quillora::Testing {
 namespace {
 
-// The resident high-water mark of this process in bytes, from /proc/self/status.
-std::size_t ResidentHighWater() {
+#ifndef QUILLORA_HEAP_HOOKS
+// A size in bytes from /proc/self/status: "VmHWM:" (the resident high-water mark) or "VmRSS:".
+std::size_t StatusBytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return static_cast<std::size_t>(std::stoull(line.substr(6))) * 1024;
-    }
-    return 0;
-}
-
-std::size_t ResidentNow() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return static_cast<std::size_t>(std::stoull(line.substr(6))) * 1024;
+        if (line.rfind(field, 0) == 0) return static_cast<std::size_t>(std::stoull(line.substr(field.size()))) * 1024;
     }
     return 0;
 }
@@ -52,6 +44,7 @@ void ResetResidentHighWater() {
         std::fclose(f);
     }
 }
+#endif
 
 #ifdef QUILLORA_HEAP_HOOKS
 std::atomic<bool> measuring{false};
@@ -74,46 +67,31 @@ void OnFree(const volatile void* pointer) {
 const bool installed = __sanitizer_install_malloc_and_free_hooks(OnAllocate, OnFree) != 0;
 #endif
 
-ResidentPeak* residentFallback = nullptr;
-
 } // namespace
-
-ResidentPeak::ResidentPeak() {
-    ResetResidentHighWater();
-    start = ResidentNow();
-}
-
-std::size_t ResidentPeak::Bytes() const {
-    std::size_t high = ResidentHighWater();
-    return high > start ? high - start : 0;
-}
 
 HeapPeak::HeapPeak() {
 #ifdef QUILLORA_HEAP_HOOKS
-    if (installed) {
-        live = 0;
-        peak = 0;
-        measuring = true;
-        return;
-    }
+    live = 0;
+    peak = 0;
+    measuring = true;
+#else
+    ResetResidentHighWater();
+    residentStart = StatusBytes("VmRSS:");
 #endif
-    residentFallback = new ResidentPeak();
 }
 
 HeapPeak::~HeapPeak() {
 #ifdef QUILLORA_HEAP_HOOKS
     measuring = false;
 #endif
-    delete residentFallback;
-    residentFallback = nullptr;
 }
 
 std::size_t HeapPeak::Bytes() const {
-    if (residentFallback) return residentFallback->Bytes();
 #ifdef QUILLORA_HEAP_HOOKS
-    return static_cast<std::size_t>(peak.load());
+    return static_cast<std::size_t>(std::max(peak.load(), 0ll));
 #else
-    return 0;
+    std::size_t high = StatusBytes("VmHWM:");
+    return high > residentStart ? high - residentStart : 0;
 #endif
 }
 

@@ -15,16 +15,9 @@ public:
     HeapPeak(const HeapPeak&) = delete;
     HeapPeak& operator=(const HeapPeak&) = delete;
     std::size_t Bytes() const;
-};
-
-// The highest growth of the resident set (memory actually touched) while the scope lives.
-class ResidentPeak {
-public:
-    ResidentPeak();
-    std::size_t Bytes() const;
 
 private:
-    std::size_t start = 0;
+    std::size_t residentStart = 0;  // without AddressSanitizer
 };
 
 constexpr std::size_t MiB = 1024 * 1024;
