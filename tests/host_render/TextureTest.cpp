@@ -164,11 +164,11 @@ TEST(Texture, LoadImageRefusesBrokenAndOversizedImages) {
             hugeJpeg[i + 5] = 0xFF, hugeJpeg[i + 6] = 0xF0, hugeJpeg[i + 7] = 0xFF, hugeJpeg[i + 8] = 0xF0;
             break;
         }
-    // A frame of 8192 x 8192 whose scan holds 16 x 16 pixels: the data run out at once.
+    // A frame of 2048 x 2048 whose scan holds 16 x 16 pixels: the data run out at once.
     Bytes frameTooBig = hugeJpeg;
     for (std::size_t i = 2; i + 8 < frameTooBig.size(); ++i)
         if (frameTooBig[i] == 0xFF && frameTooBig[i + 1] == 0xC0) {
-            frameTooBig[i + 5] = 0x20, frameTooBig[i + 6] = 0x00, frameTooBig[i + 7] = 0x20, frameTooBig[i + 8] = 0x00;
+            frameTooBig[i + 5] = 0x08, frameTooBig[i + 6] = 0x00, frameTooBig[i + 7] = 0x08, frameTooBig[i + 8] = 0x00;
             break;
         }
     // A scan of noise garbled in its middle, and the same scan cut in half but still ended.
