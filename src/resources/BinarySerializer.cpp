@@ -1,16 +1,15 @@
 #include "resources/BinarySerializer.h"
 
-#include "resources/Inflate.h"
-
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
+#include "resources/Inflate.h"
+
 namespace Quillora::Player {
 namespace {
-
 
 // The deflated input behind `prefix` free bytes.
 std::optional<ByteArray> Deflate(std::span<const std::uint8_t> input, int level, int windowBits, std::size_t prefix = 0) {
@@ -81,6 +80,7 @@ BinaryValue ReadUntypedCode(BinaryReader& reader, std::uint8_t code) {
         std::size_t count = reader.Count(2);
         reader.Charge(count, sizeof(Pair) + MapIndexNodeSize);
         BinaryValue::Map map;
+        map.reserve(count);
         // The index holds positions in map, ordered by the keys there, so no key is copied.
         auto keyLess = [&map](std::size_t a, std::size_t b) { return map[a].first < map[b].first; };
         std::set<std::size_t, decltype(keyLess)> index(keyLess);

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 
