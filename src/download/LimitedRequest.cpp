@@ -21,6 +21,13 @@ std::shared_ptr<Host::WebRequest> MakeDownloadRequest(const std::string& url,
                                                       const std::vector<std::pair<std::string, std::string>>& headers) {
     auto request = Host::WebRequest::Get(url);
     for (const auto& [name, value] : headers) request->SetRequestHeader(name, value);
+    const DownloadSettings& settings = DownloadSettings::Current();
+    request->SetConnectTimeout(settings.connectTimeoutSeconds);
+    request->SetStallTimeout(settings.stallTimeoutSeconds);
+    // Headers that started over https (a key among them) are not carried to plain http by a
+    // redirect; file URLs are never read.
+    if (!headers.empty() && Host::WebRequest::SchemeOf(url) == "https") request->SetAllowedProtocols({"https"});
+    else request->SetAllowedProtocols({"http", "https"});
     return request;
 }
 

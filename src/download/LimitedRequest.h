@@ -17,8 +17,8 @@ struct RequestSlots {
     int maxParallelRequests = 0;
 };
 
-// Builds a GET for a download: the headers in the order given, and the connect and stall timeouts
-// and the web protocols of DownloadSettings.
+// Builds a GET for a download: the headers in the order given, the connect and stall timeouts of
+// DownloadSettings, http and https only (https only for headers sent over https).
 std::shared_ptr<Host::WebRequest> MakeDownloadRequest(const std::string& url,
                                                       const std::vector<std::pair<std::string, std::string>>& headers);
 
