@@ -28,6 +28,9 @@ public:
         int status = 500;                      // for Fault::Status
         std::optional<std::string> customHash; // sent as "x-amz-meta-customhash" when set
     };
+    static Route Faulty(Fault fault, int faultyHits = -1) { return {{}, fault, faultyHits, 500, std::nullopt}; }
+    static Route Status(int status, int faultyHits = -1) { return {{}, Fault::Status, faultyHits, status, std::nullopt}; }
+    static Route WithHash(std::string hash) { return {{}, Fault::None, -1, 500, std::move(hash)}; }
 
     FaultServer();
     ~FaultServer();
