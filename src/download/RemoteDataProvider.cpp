@@ -26,12 +26,44 @@ std::int32_t LengthOf(const ByteArray& bytes) {
     return bytes.size() > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(bytes.size());
 }
 
-// Gives a cache buffer back when the receiver returns or throws; a release it made already makes
-// this do nothing.
-struct BufferGuard {
-    std::shared_ptr<SharedReadBuffer> buffer;
-    ~BufferGuard() { buffer->Dispose(); }
-};
+constexpr std::size_t NoEntry = static_cast<std::size_t>(-1);
+
+void Normalize(std::string& name) {
+    for (char& c : name) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// Opens a regular file of at most 2 GiB; -1 for anything else.
+int OpenCachedFile(const std::string& path, std::int64_t& size) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX) {
+        ::close(fd);
+        return -1;
+    }
+    size = info.st_size;
+    return fd;
+}
+
+// Reads until the buffer is full or the file ends, and closes the file. The buffer's length
+// becomes the count actually read: a file that shrank while read must not hand out an earlier
+// file's tail from the shared array.
+bool ReadWhole(int fd, SharedReadBuffer& buffer) {
+    std::size_t wanted = static_cast<std::size_t>(buffer.length), total = 0;
+    bool ok = true;
+    while (total < wanted) {
+        ssize_t n = ::read(fd, buffer.data->data() + total, wanted - total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        total += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    buffer.length = static_cast<std::int32_t>(total);
+    return ok;
+}
 
 } // namespace
 
@@ -50,11 +82,22 @@ RemoteDataProvider::RemoteDataProvider(std::vector<Entry> list, bool downloadMis
             entries.push_back(std::move(entry));
         }
     }
+    cachePaths.reserve(entries.size());
+    for (const Entry& entry : entries) cachePaths.push_back(CachePath(entry));
+}
+
+std::size_t RemoteDataProvider::IndexOf(const std::string& name) const {
+    // One key buffer for every lookup (main thread only), so a lookup allocates nothing.
+    static std::string key;
+    key.assign(name);
+    Normalize(key);
+    auto it = index.find(key);
+    return it == index.end() ? NoEntry : it->second;
 }
 
 const RemoteDataProvider::Entry* RemoteDataProvider::Find(const std::string& name) const {
-    auto it = index.find(NormalizeName(name));
-    return it == index.end() ? nullptr : &entries[it->second];
+    std::size_t i = IndexOf(name);
+    return i == NoEntry ? nullptr : &entries[i];
 }
 
 std::vector<const RemoteDataProvider::Entry*> RemoteDataProvider::Entries() const {
@@ -66,7 +109,7 @@ std::vector<const RemoteDataProvider::Entry*> RemoteDataProvider::Entries() cons
 
 std::string RemoteDataProvider::NormalizeName(const std::string& name) {
     std::string key = name;
-    for (char& c : key) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    Normalize(key);
     return key;
 }
 
@@ -96,37 +139,35 @@ void RemoteDataProvider::LoadDataImplementation(const std::string& name, Buffere
 }
 
 void RemoteDataProvider::LoadDataImplementation(const std::string& name, bool download, BufferedCallback onLoaded) {
-    const Entry* found = Find(name);
-    if (!found) {
+    const std::size_t at = IndexOf(name);
+    if (at == NoEntry) {
         onLoaded(nullptr, 0, {});
         return;
     }
-    const Entry entry = *found;
-    const bool encipherLocally = entry.encryptLocal && !entry.encryptionKey.empty();
-    const std::optional<std::string> cachePath = CachePath(entry);
-    if (cachePath) {
-        if (std::shared_ptr<SharedReadBuffer> buffer = ReadCachedFile(*cachePath)) {
-            if (encipherLocally) {
-                std::optional<ByteArray> plain = LocalFileCipher::Decrypt(
-                    std::span<const std::uint8_t>(buffer->data->data(), static_cast<std::size_t>(buffer->length)),
-                    LocalFileCipher::InitVectorText(), entry.encryptionKey, LocalFileCipher::BlockSize::Bits256);
-                buffer->Dispose();
-                if (plain) {
-                    onLoaded(&*plain, LengthOf(*plain), {});
-                    return;
-                }
-                // A copy that does not decipher counts as missing.
-            } else {
-                BufferGuard guard{buffer};
-                onLoaded(buffer->data, buffer->length, [buffer] { buffer->Dispose(); });
-                return;
-            }
+    const bool encipherLocally = entries[at].encryptLocal && !entries[at].encryptionKey.empty();
+    const std::optional<std::string>& cachePath = cachePaths[at];
+    if (std::optional<SharedReadBuffer> buffer; cachePath && ReadCachedFile(*cachePath, buffer)) {
+        if (!encipherLocally) {
+            // The buffer is given back when the receiver returns or throws, if it has not given
+            // it back itself.
+            onLoaded(buffer->data, buffer->length, buffer->Releaser());
+            return;
         }
+        std::optional<ByteArray> plain = LocalFileCipher::Decrypt(
+            std::span<const std::uint8_t>(buffer->data->data(), static_cast<std::size_t>(buffer->length)),
+            LocalFileCipher::InitVectorText(), entries[at].encryptionKey, LocalFileCipher::BlockSize::Bits256);
+        buffer.reset();
+        if (plain) {
+            onLoaded(&*plain, LengthOf(*plain), {});
+            return;
+        }
+        // A copy that does not decipher counts as missing.
     }
     if (!download) {
         onLoaded(nullptr, 0, {});
         return;
     }
+    const Entry& entry = entries[at];
     Download(
         entry.url, downloadRetries, entry.encryptionKey,
         [entry, cachePath, encipherLocally, onLoaded = std::move(onLoaded)](std::optional<ByteArray> bytes) {
@@ -193,31 +234,21 @@ std::optional<std::string> RemoteDataProvider::CachePath(const Entry& entry) con
 }
 
 std::unique_ptr<SharedReadBuffer> RemoteDataProvider::ReadCachedFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::int64_t size = 0;
+    int fd = OpenCachedFile(path, size);
     if (fd < 0) return nullptr;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX) {
-        ::close(fd);
-        return nullptr;
-    }
-    auto buffer = std::make_unique<SharedReadBuffer>(static_cast<std::int64_t>(info.st_size));
-    std::size_t wanted = static_cast<std::size_t>(buffer->length), total = 0;
-    bool ok = true;
-    while (total < wanted) {
-        ssize_t n = ::read(fd, buffer->data->data() + total, wanted - total);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        total += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (!ok) return nullptr;
-    // A file that shrank while read must not hand out an earlier file's tail from the shared array.
-    buffer->length = static_cast<std::int32_t>(total);
-    return buffer;
+    auto buffer = std::make_unique<SharedReadBuffer>(size);
+    return ReadWhole(fd, *buffer) ? std::move(buffer) : nullptr;
+}
+
+bool RemoteDataProvider::ReadCachedFile(const std::string& path, std::optional<SharedReadBuffer>& buffer) {
+    buffer.reset();
+    std::int64_t size = 0;
+    int fd = OpenCachedFile(path, size);
+    if (fd < 0) return false;
+    buffer.emplace(size);
+    if (!ReadWhole(fd, *buffer)) buffer.reset();
+    return buffer.has_value();
 }
 
 std::optional<std::string> RemoteDataProvider::CacheFolderForPackage(const std::string& package) {

@@ -95,6 +95,8 @@ public:
     // Reads a cached file; none when it is missing, unreadable or over 2 GiB. The buffer's length
     // is the number of bytes actually read.
     static std::unique_ptr<SharedReadBuffer> ReadCachedFile(const std::string& path);
+    // The same into a buffer of the caller's (so a cached load allocates nothing); false for none.
+    static bool ReadCachedFile(const std::string& path, std::optional<SharedReadBuffer>& buffer);
 
     // The cache folder of a drama package: the persistent data folder, "data", the package. None
     // unless the package is one plain name (no separators, not "." or "..").
@@ -164,7 +166,10 @@ private:
     bool downloadMissing;
     std::optional<std::string> cacheDir;
     std::optional<std::string> legacyRoot;
+    std::size_t IndexOf(const std::string& name) const;
+
     std::vector<Entry> entries; // in first-insertion order of their keys
+    std::vector<std::optional<std::string>> cachePaths; // CachePath of each entry
     std::unordered_map<std::string, std::size_t> index;
 };
 

@@ -8,6 +8,8 @@ namespace {
 struct Shared {
     std::unique_ptr<ByteArray> array;
     bool inUse = false;
+    std::uint64_t claim = 0; // the current (or last) claim
+    ByteArray spare;         // a large own array given back, for the next large read
 };
 
 Shared& TheShared() {
@@ -22,11 +24,13 @@ SharedReadBuffer::SharedReadBuffer(std::int64_t size) {
     length = static_cast<std::int32_t>(size);
     Shared& shared = TheShared();
     if (size > MaxSharedLength || shared.inUse) {
+        if (size > MaxSharedLength && shared.spare.capacity() >= static_cast<std::size_t>(size)) own.swap(shared.spare);
         own.resize(static_cast<std::size_t>(size));
         data = &own;
         return;
     }
     shared.inUse = true;
+    claim = ++shared.claim;
     ownsShared = true;
     if (!shared.array || shared.array->size() <= static_cast<std::size_t>(size)) {
         // A file exactly as long as the array does not reuse it either; the old array is dropped.
@@ -39,11 +43,29 @@ SharedReadBuffer::SharedReadBuffer(std::int64_t size) {
     data = shared.array.get();
 }
 
+SharedReadBuffer::~SharedReadBuffer() {
+    Dispose();
+    // The receiver may have moved the array away; one left whole becomes the spare.
+    if (own.size() > static_cast<std::size_t>(MaxSharedLength) && own.capacity() <= MaxSpareLength &&
+        own.capacity() > TheShared().spare.capacity())
+        own.swap(TheShared().spare);
+}
+
 void SharedReadBuffer::Dispose() {
     if (!ownsShared) return;
     ownsShared = false;
-    TheShared().inUse = false;
     data = nullptr;
+    Release(claim);
+}
+
+void SharedReadBuffer::Release(std::uint64_t id) {
+    Shared& shared = TheShared();
+    if (shared.claim == id) shared.inUse = false;
+}
+
+std::function<void()> SharedReadBuffer::Releaser() const {
+    if (!ownsShared) return [] {};
+    return [id = claim] { Release(id); };
 }
 
 const ByteArray* SharedReadBuffer::SharedArray() { return TheShared().array.get(); }

@@ -51,7 +51,8 @@ TEST_F(RemoteDataProviderTest, SharedArrayGrowsInMebibyteStepsAndIsReusedWhileFr
     Entry middle = Cached("b.bin", RandomText(3 * MiB / 2, 2));
     Entry exact = Cached("c.bin", RandomText(2 * MiB, 3));
     Entry large = Cached("d.bin", RandomText(5 * MiB, 4));
-    auto provider = Provider({small, middle, exact, large}, false);
+    Entry smallerLarge = Cached("e.bin", RandomText(9 * MiB / 2, 5));
+    auto provider = Provider({small, middle, exact, large, smallerLarge}, false);
 
     Delivery got;
     provider->LoadDataImplementation("a.bin", Record(got));
@@ -83,6 +84,17 @@ TEST_F(RemoteDataProviderTest, SharedArrayGrowsInMebibyteStepsAndIsReusedWhileFr
     EXPECT_EQ(got.arraySize, 5 * MiB);
     EXPECT_EQ(got.bytes, RandomText(5 * MiB, 4));
     EXPECT_EQ(SharedReadBuffer::SharedArray(), seen);
+    // Large arrays are reused when the receiver leaves them, still cut to the file, and a receiver
+    // that takes the array away does no harm.
+    provider->LoadDataImplementation("e.bin", Record(got));
+    EXPECT_EQ(got.arraySize, 9 * MiB / 2);
+    EXPECT_EQ(got.bytes, RandomText(9 * MiB / 2, 5));
+    provider->LoadDataImplementation("d.bin", [](ByteArray* data, std::int32_t, std::function<void()>) {
+        ByteArray taken = std::move(*data);
+    });
+    provider->LoadDataImplementation("d.bin", Record(got));
+    EXPECT_EQ(got.arraySize, 5 * MiB);
+    EXPECT_EQ(got.bytes, RandomText(5 * MiB, 4));
 }
 
 TEST_F(RemoteDataProviderTest, LoadInsideACallbackGetsItsOwnArrayAndReleasesAreSafe) {
