@@ -58,8 +58,15 @@ void AppendBase64(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
-void RenderValue(ApiReader& in, std::string& out, int depth) {
+struct Limits {
+    std::size_t maxLength; // of any text being built
+};
+
+void RenderValue(ApiReader& in, std::string& out, int depth, const Limits& limits) {
     if (depth > MessagePackJson::MaxDepth) in.Fail("nesting deeper than " + std::to_string(MessagePackJson::MaxDepth));
+    // Keys that are arrays or maps are escaped once per level, so a text can grow faster than the
+    // bytes: past the limit the rendering stops.
+    if (out.size() > limits.maxLength) in.Fail("the JSON text would be too long");
     switch (in.PeekKind()) {
     case ApiReader::Kind::Nil:
         in.TryReadNil();
@@ -86,7 +93,7 @@ void RenderValue(ApiReader& in, std::string& out, int depth) {
         out += '[';
         for (std::uint32_t i = 0; i < n; ++i) {
             if (i) out += ',';
-            RenderValue(in, out, depth + 1);
+            RenderValue(in, out, depth + 1, limits);
         }
         out += ']';
         break;
@@ -98,14 +105,14 @@ void RenderValue(ApiReader& in, std::string& out, int depth) {
             if (i) out += ',';
             auto keyKind = in.PeekKind();
             if (keyKind == ApiReader::Kind::String || keyKind == ApiReader::Kind::Binary) {
-                RenderValue(in, out, depth + 1);
+                RenderValue(in, out, depth + 1, limits);
             } else {
                 std::string key;
-                RenderValue(in, key, depth + 1);
+                RenderValue(in, key, depth + 1, limits);
                 AppendEscaped(out, key);
             }
             out += ':';
-            RenderValue(in, out, depth + 1);
+            RenderValue(in, out, depth + 1, limits);
         }
         out += '}';
         break;
@@ -120,7 +127,10 @@ std::string MessagePackJson::Render(const std::uint8_t* bytes, std::size_t size)
     std::string out;
     if (!bytes || size == 0) return out;
     ApiReader in(bytes, size);
-    RenderValue(in, out, 0);
+    // Without repeated escaping every byte renders as at most six characters ("\u0001").
+    Limits limits{8 * size + 64};
+    RenderValue(in, out, 0, limits);
+    if (out.size() > limits.maxLength) in.Fail("the JSON text would be too long");
     if (!in.AtEnd()) in.Fail("bytes after the value");
     return out;
 }

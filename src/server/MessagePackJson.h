@@ -12,7 +12,8 @@ namespace Quillora::Server {
 // rendering. Binary is its Base64 text; nil is null. Strings escape \b \t \n \f \r \" \\ and every
 // other control character as \u00XX, so the result is always valid JSON. Empty input renders as
 // the empty text. Fails with ApiCodecError on malformed bytes, an extension value, bytes left
-// over, or nesting deeper than MaxDepth.
+// over, nesting deeper than MaxDepth, or a text more than eight times as long as the bytes (keys
+// that are arrays or maps, nested, would otherwise double it at every level).
 class MessagePackJson {
 public:
     static constexpr int MaxDepth = 64;

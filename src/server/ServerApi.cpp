@@ -9,6 +9,9 @@ namespace Quillora::Server {
 
 namespace {
 
+// Assigned from a string object: GCC 12 at -O3 warns wrongly about assigning the literal.
+const std::string One = "1";
+
 std::shared_ptr<ApiHttpClient>& SharedTransport() {
     static std::shared_ptr<ApiHttpClient> transport;
     return transport;
@@ -54,7 +57,7 @@ ApiHeaders ServerApi::FillHeaders(const ApiHeaderList& names, const ApiText& ref
         else if (name == H::Referrer) headers[std::string(name)] = referrer.value_or("");
         else if (name == H::OsType) headers[std::string(name)] = std::to_string(static_cast<int>(osType));
         else if (name == H::AppType) headers[std::string(name)] = std::to_string(static_cast<int>(appType));
-        else if (name == H::VersionCheck || name == H::Report || name == H::IgnoreError) headers[std::string(name)] = "1";
+        else if (name == H::VersionCheck || name == H::Report || name == H::IgnoreError) headers[std::string(name)] = One;
         else if (name == H::Adid || name == H::Analytics) continue;
         else missing(name);
     }
@@ -65,7 +68,7 @@ bool ServerApi::AttachAnalytics(IAnalyticsCarrier* carrier, ApiHeaders& headers)
     if (!analyticsQueue || analyticsInFlight || !analyticsQueue->HasData() || !carrier) return false;
     analyticsInFlight = true;
     carrier->SetAnalytics(analyticsQueue->GetJson());
-    headers[ApiHeaderNames::Analytics] = "1";
+    headers[ApiHeaderNames::Analytics] = One;
     return true;
 }
 

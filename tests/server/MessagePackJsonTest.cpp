@@ -35,6 +35,10 @@ TEST(MessagePackJson, RefusesWhatItCannotRender) {
     std::vector<std::uint8_t> fine(64, 0x91);
     fine.push_back(0xc0);
     EXPECT_NO_THROW(MessagePackJson::Render(fine));
+    // Map keys that are maps, nested: each level would double the escapes.
+    std::vector<std::uint8_t> keys(40, 0x81);
+    keys.insert(keys.end(), 41, 0xa0);
+    EXPECT_THROW(MessagePackJson::Render(keys), ApiCodecError);
     for (const auto& bytes : {deep, Bytes("92 01"), Bytes("d4 01 02"), Bytes("c1"), Bytes("01 02"),
                               Bytes("dd ff ff ff ff")})
         EXPECT_THROW(MessagePackJson::Render(bytes), ApiCodecError);
