@@ -52,44 +52,33 @@ bool ApiReader::TryReadNil() {
     return false;
 }
 
-std::uint32_t ApiReader::ReadMapHeader() {
-    if (pos >= size) Expected("a map");
+std::uint32_t ApiReader::ReadContainerHeader(std::uint8_t fixTag, std::uint8_t code16, std::uint8_t code32,
+                                             std::string_view what) {
+    if (pos >= size) Expected(what);
     std::uint8_t b = data[pos];
     std::uint64_t n;
-    if ((b & 0xf0) == 0x80) {
+    if ((b & 0xf0) == fixTag) {
         ++pos;
         n = b & 0x0f;
-    } else if (b == 0xde) {
+    } else if (b == code16 || b == code32) {
         ++pos;
-        n = Big(2);
-    } else if (b == 0xdf) {
-        ++pos;
-        n = Big(4);
+        n = Big(b == code16 ? 2 : 4);
     } else {
-        Expected("a map");
+        Expected(what);
     }
-    CheckCount(n * 2);
     return static_cast<std::uint32_t>(n);
 }
 
+std::uint32_t ApiReader::ReadMapHeader() {
+    std::uint32_t n = ReadContainerHeader(0x80, 0xde, 0xdf, "a map");
+    CheckCount(2ull * n);
+    return n;
+}
+
 std::uint32_t ApiReader::ReadArrayHeader() {
-    if (pos >= size) Expected("an array");
-    std::uint8_t b = data[pos];
-    std::uint64_t n;
-    if ((b & 0xf0) == 0x90) {
-        ++pos;
-        n = b & 0x0f;
-    } else if (b == 0xdc) {
-        ++pos;
-        n = Big(2);
-    } else if (b == 0xdd) {
-        ++pos;
-        n = Big(4);
-    } else {
-        Expected("an array");
-    }
+    std::uint32_t n = ReadContainerHeader(0x90, 0xdc, 0xdd, "an array");
     CheckCount(n);
-    return static_cast<std::uint32_t>(n);
+    return n;
 }
 
 std::string_view ApiReader::ReadStringBytes() {

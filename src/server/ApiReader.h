@@ -52,6 +52,8 @@ public:
 
 private:
     void Need(std::size_t n) const;
+    std::uint32_t ReadContainerHeader(std::uint8_t fixTag, std::uint8_t code16, std::uint8_t code32,
+                                      std::string_view what);
     std::uint64_t Big(std::size_t bytes);
     // Refuses a header count that the bytes left cannot hold (each value takes a byte at least).
     void CheckCount(std::uint64_t values) const;

@@ -24,24 +24,20 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&)>
 class LoopbackServer {
 public:
     LoopbackServer() {
-        server.Post("/token", [this](const httplib::Request& req, httplib::Response& res) {
-            ++tokenCalls;
-            Handler h;
-            {
-                std::lock_guard lock(mutex);
-                h = token;
-            }
-            h(req, res);
-        });
-        server.Post("/api", [this](const httplib::Request& req, httplib::Response& res) {
-            ++apiCalls;
-            Handler h;
-            {
-                std::lock_guard lock(mutex);
-                h = api;
-            }
-            h(req, res);
-        });
+        // The handlers run on the server's threads; the test swaps them between calls.
+        auto route = [this](std::atomic<int>& calls, Handler& handler) {
+            return [this, &calls, &handler](const httplib::Request& req, httplib::Response& res) {
+                ++calls;
+                Handler h;
+                {
+                    std::lock_guard lock(mutex);
+                    h = handler;
+                }
+                h(req, res);
+            };
+        };
+        server.Post("/token", route(tokenCalls, token));
+        server.Post("/api", route(apiCalls, api));
         server.set_tcp_nodelay(true);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
