@@ -25,16 +25,24 @@ Host::Routine WebRequestQueue::Send(std::shared_ptr<WebRequestQueue> self, std::
         if (!request->SetRequestHeader(name, value) && !request->SetRequestHeader(name, Host::UrlEscape(value)))
             Host::Log::Warning("Header " + name + " could not be set");
     }
-    request->SetAllowedProtocols({"http", "https"});
+    // Only the URL's own scheme, so a redirect never turns https into plain http.
+    std::string scheme = Host::WebRequest::SchemeOf(url);
+    if (scheme == "http" || scheme == "https") request->SetAllowedProtocols({scheme});
+    else request->SetAllowedProtocols({});
     request->SetConnectTimeout(self->connectTimeoutSeconds);
     request->SetTimeout(self->requestTimeoutSeconds);
     request->Send([self, onLoaded = std::move(onLoaded), onFail = std::move(onFail)](Host::WebRequest& r) {
         --self->running;
-        if (r.GetResult() == Host::WebRequest::Result::Success) {
-            ApiResponseHeaders replyHeaders(r.ResponseHeaders().begin(), r.ResponseHeaders().end());
-            onLoaded(r.TakeData(), std::move(replyHeaders));
-        } else {
-            onFail(r.Error());
+        // The request boundary: nothing a callback raises goes on into the frame.
+        try {
+            if (r.GetResult() == Host::WebRequest::Result::Success) {
+                ApiResponseHeaders replyHeaders(r.ResponseHeaders().begin(), r.ResponseHeaders().end());
+                onLoaded(r.TakeData(), std::move(replyHeaders));
+            } else {
+                onFail(r.Error());
+            }
+        } catch (const std::exception& e) {
+            Host::Log::Error(std::string("A request callback failed: ") + e.what());
         }
     });
 }

@@ -181,6 +181,8 @@ TEST_F(ApiHttpClientTest, AnAnswerSlowerThanTheTimeOutIsAFailedPost) {
     api = [&](const Host::WebRequest& r) {
         EXPECT_EQ(r.Timeout(), 2);
         EXPECT_EQ(r.ConnectTimeout(), 2);
+        // A redirect may not leave https.
+        EXPECT_EQ(r.AllowedProtocols(), std::vector<std::string>{"https"});
         Reply reply = Answer({0x80});
         if (++posts == 1) reply.never = true;
         return reply;
@@ -230,6 +232,20 @@ TEST_F(ApiHttpClientTest, RefusedHeaderValuesGoUrlEscaped) {
     EXPECT_EQ(*post.Header("X-referrer"), "");
     // The transport wrote its own headers into the caller's map.
     EXPECT_EQ((*headers)["Authorization"], "Bearer tok1");
+}
+
+TEST_F(ApiHttpClientTest, ACallbackThatThrowsStopsAtTheRequest) {
+    Host::LogCapture log;
+    bool thrown = false;
+    client->SendRequest(
+        nullptr, {0x90},
+        [&](auto, auto) {
+            thrown = true;
+            throw std::runtime_error("caller broke");
+        },
+        [](auto, auto, auto) {});
+    EXPECT_NO_THROW(StepUntil([&] { return thrown; }));
+    EXPECT_TRUE(log.Contains("A request callback failed: caller broke"));
 }
 
 TEST_F(ApiHttpClientTest, QueueLetsTwoRunWithALimitOfOneAndHoldsTheThird) {
