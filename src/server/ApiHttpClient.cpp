@@ -103,7 +103,7 @@ void ApiHttpClient::RequestOauth(std::function<void()> onFinished) {
             if (auto self = weak.lock()) {
                 OAuthAnswer answer =
                     OAuthAnswer::Read(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
-                if (answer.oauthError) Host::Log::Error("Oauth error: " + *answer.oauthError);
+                if (answer.oauthError) Host::Log::Error(OauthErrorPrefix + *answer.oauthError);
                 else if (!answer.token) Host::Log::Error(answer.readError);
                 self->token = std::move(answer.token);
             }
@@ -119,8 +119,8 @@ void ApiHttpClient::RequestOauth(std::function<void()> onFinished) {
 void ApiHttpClient::SendRequest(std::shared_ptr<ApiHeaders> headers, std::vector<std::uint8_t> body,
                                 OnResult onResult, OnFailure onFailure) {
     if (!headers) headers = std::make_shared<ApiHeaders>();
-    (*headers)["Content-Type"] = "application/x-msgpack";
-    (*headers)["Accept"] = "application/json";
+    (*headers)["Content-Type"] = BodyType;
+    (*headers)["Accept"] = AcceptType;
     auto call = std::make_shared<Call>(Call{std::move(headers), std::move(body), std::move(onResult), std::move(onFailure)});
     if (!IsSafeUrl(credentials.apiUrl) || !IsSafeUrl(credentials.tokenUrl)) {
         // Credentials and tokens never travel in the clear: the call fails as a network error.

@@ -47,6 +47,9 @@ public:
     static constexpr const char* OauthFailed = "Oauth failed";
     static constexpr const char* StatusPrefix = "X_RESPONSE_STATUS: ";
     static constexpr const char* IncorrectStatusPrefix = "Incorrect X_RESPONSE_STATUS: ";
+    static constexpr const char* OauthErrorPrefix = "Oauth error: ";
+    static constexpr const char* BodyType = "application/x-msgpack";
+    static constexpr const char* AcceptType = "application/json";
 
     static std::shared_ptr<ApiHttpClient> Create(Credentials credentials, AppType appType, Settings settings = {});
 

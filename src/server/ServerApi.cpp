@@ -42,6 +42,7 @@ ApiHeaders ServerApi::FillHeaders(const ApiHeaderList& names, const ApiText& ref
                                   const ApiText& deviceName, const ApiText& countryCode) const {
     using H = ApiHeaderNames;
     ApiHeaders headers;
+    // "Header <name> was not set while was required"
     auto missing = [](std::string_view name) {
         Host::Log::Error("Header " + std::string(name) + " was not set while was required");
     };
@@ -121,9 +122,9 @@ void ServerApi::HandleFailure(const Pending& pending, ResponseStatus status, con
     try {
         std::string json = MessagePackJson::Render(pending.bytes);
         ReportError(json, error, [] {});
-        Host::Log::Error("Request error: " + error + "\nwith request:\n" + json);
+        Host::Log::Error(RequestErrorPrefix + error + WithRequest + json);
     } catch (const std::exception&) {
-        Host::Log::Error("Request error: " + error + "\n");
+        Host::Log::Error(RequestErrorPrefix + error + "\n");
     }
 }
 

@@ -55,6 +55,8 @@ public:
     using FailureCallback = std::function<void(std::string error)>;
 
     static constexpr const char* DecodeErrorPrefix = "Error: unable to decode server response: ";
+    static constexpr const char* RequestErrorPrefix = "Request error: ";
+    static constexpr const char* WithRequest = "\nwith request:\n";
 
     ServerApi(ApiText packageName, std::string apiUrl, std::string tokenUrl, std::string clientId,
               std::string clientSecret, std::string userName, std::string password, ApiText appVersion,
