@@ -91,7 +91,8 @@ std::optional<LocalDataStore::ByteArray> LocalDataStore::LoadFile(const std::str
     return LoadFile(name + BackupSuffix, false);
 }
 
-bool LocalDataStore::SaveFile(const std::string& name, std::span<const std::uint8_t> data, bool keepBackup) {
+bool LocalDataStore::SaveFile(const std::string& name, std::span<const std::uint8_t> data, bool keepBackup,
+                              Host::FileModes modes) {
     std::string path = GetPath(name);
     if (path.empty()) return false;
     if (keepBackup && LoadFile(name, false)) {
@@ -99,7 +100,7 @@ bool LocalDataStore::SaveFile(const std::string& name, std::span<const std::uint
         if (!Host::Storage::MoveFile(path, path + BackupSuffix)) return false;
     }
     // Written to a temporary file and renamed over the target, so a crash leaves no partial file.
-    return Host::Storage::ReplaceFile(path, Pack(data));
+    return Host::Storage::ReplaceFile(path, Pack(data), modes);
 }
 
 std::optional<LocalDataStore::ByteArray> LocalDataStore::Read(const std::string& name) { return LoadFile(name, true); }
