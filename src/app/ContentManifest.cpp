@@ -56,7 +56,6 @@ const char* Refusal(const pugi::xml_document& doc) {
         if (node.type() == pugi::node_doctype && std::strstr(node.value(), "<!ENTITY")) {
             return "the document declares entities";
         }
-        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return "text outside the root element";
         if (node.type() != pugi::node_element) continue;
         if (root) return "more than one root element";
         root = node;

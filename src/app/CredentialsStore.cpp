@@ -48,19 +48,21 @@ void CredentialsStore::RestrictFileModes() {
 }
 
 void CredentialsStore::BackupUUID() {
-    if (DeviceIdentity::GetUuid().empty() || DeviceIdentity::GetGuid().empty()) {
-        try {
-            std::shared_ptr<Data::UG> stored = ReadStoredRecord<Data::UG>(FileName).record;
-            if (stored && !stored->u.empty() && !stored->g.empty()) {
-                Host::Prefs::SetString(DeviceIdentity::UuidKey, stored->u);
-                Host::Prefs::SetString(DeviceIdentity::GuidKey, stored->g);
-                Host::Prefs::Save();
-            }
-        } catch (const std::exception&) {
-            // A damaged copy restores nothing; missing identifiers are made anew below.
+    std::shared_ptr<Data::UG> stored;
+    try {
+        stored = ReadStoredRecord<Data::UG>(FileName).record;
+        if ((DeviceIdentity::GetUuid().empty() || DeviceIdentity::GetGuid().empty()) && stored &&
+            !stored->u.empty() && !stored->g.empty()) {
+            Host::Prefs::SetString(DeviceIdentity::UuidKey, stored->u);
+            Host::Prefs::SetString(DeviceIdentity::GuidKey, stored->g);
+            Host::Prefs::Save();
         }
+    } catch (const std::exception&) {
+        // A damaged copy restores nothing; missing identifiers are made anew below.
     }
-    if (LocalDataStore::LoadBytes(FileName)) return;
+    // A copy that reads is never rewritten, even one that restores nothing; one whose frame or
+    // image is damaged could never restore anything, so it is made again.
+    if (stored) return;
     Data::UG copy{DeviceIdentity::GetOrCreateUuid(), DeviceIdentity::GetOrCreateGuid()};
     WriteStoredRecord(FileName, copy, Host::Storage::Private);
 }

@@ -55,8 +55,8 @@ public:
     const std::string& GetUuid() const { return uuid; }
     const std::string& GetGuid() const { return guid; }
 
-    // Restores identifiers missing from the preference store from "ug", and writes "ug" once
-    // when it cannot be read. "ug", once written, is never rewritten.
+    // Restores identifiers missing from the preference store from "ug", and writes "ug" when no
+    // copy of it reads. A copy that reads is never rewritten.
     static void BackupUUID();
     // Takes every permission bit beyond owner-only from the files that hold the identifiers and
     // from their folders.
