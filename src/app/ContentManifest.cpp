@@ -1,6 +1,7 @@
 #include "app/ContentManifest.h"
 
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include <pugixml.hpp>
@@ -10,10 +11,21 @@
 namespace Quillora::Player::Tellcore {
 namespace {
 
+// Thrown while mapping the document; becomes the one error line of the parse.
+struct Refused {
+    const char* reason;
+};
+
+std::optional<std::string> Value(const pugi::xml_attribute& a) {
+    std::string_view value = a.value();
+    if (value.size() > ContentManifest::MaxAttributeLength) throw Refused{"an attribute value is too long"};
+    return std::string(value);
+}
+
 std::optional<std::string> Attribute(const pugi::xml_node& node, const char* name) {
     pugi::xml_attribute a = node.attribute(name);
     if (!a) return std::nullopt;
-    return std::string(a.value());
+    return Value(a);
 }
 
 // The items of a list: the children named `item` of the first child element named `list`.
@@ -22,12 +34,21 @@ std::optional<std::vector<T>> List(const pugi::xml_node& node, const char* list,
     pugi::xml_node wrapper = node.child(list);
     if (!wrapper) return std::nullopt;
     std::vector<T> items;
-    for (pugi::xml_node child : wrapper.children(item)) items.push_back(read(child));
+    auto children = wrapper.children(item);
+    items.reserve(static_cast<std::size_t>(std::distance(children.begin(), children.end())));
+    for (pugi::xml_node child : children) items.push_back(read(child));
     return items;
 }
 
+// Both attributes of an asset in one pass over its attributes (the first of each name counts).
 ContentManifest::Asset ReadAsset(const pugi::xml_node& node) {
-    return {Attribute(node, "hash"), Attribute(node, "path")};
+    ContentManifest::Asset asset;
+    for (pugi::xml_attribute a : node.attributes()) {
+        const char* name = a.name();
+        if (!asset.hash && std::strcmp(name, "hash") == 0) asset.hash = Value(a);
+        else if (!asset.path && std::strcmp(name, "path") == 0) asset.path = Value(a);
+    }
+    return asset;
 }
 
 ContentManifest::Metric ReadMetric(const pugi::xml_node& node) { return {Attribute(node, "k"), Attribute(node, "v")}; }
@@ -48,9 +69,19 @@ ContentManifest::Episode ReadEpisode(const pugi::xml_node& node) {
     return episode;
 }
 
-// Why the parsed document is no manifest, or null when it is one. Walks the whole tree without
-// recursion, so a hostile nesting costs no stack.
-const char* Refusal(const pugi::xml_document& doc) {
+// Finds elements nested deeper than the limit; the library walks the tree without recursion.
+class DepthCheck : public pugi::xml_tree_walker {
+public:
+    bool tooDeep = false;
+    bool for_each(pugi::xml_node&) override {
+        if (depth() < ContentManifest::MaxDepth - 1) return true;
+        tooDeep = true;
+        return false;
+    }
+};
+
+// Why the parsed document is no manifest, or null when it is one.
+const char* Refusal(pugi::xml_document& doc) {
     pugi::xml_node root;
     for (pugi::xml_node node : doc.children()) {
         if (node.type() == pugi::node_doctype && std::strstr(node.value(), "<!ENTITY")) {
@@ -62,25 +93,9 @@ const char* Refusal(const pugi::xml_document& doc) {
     }
     if (!root) return "no root element";
     if (std::strcmp(root.name(), "manifest") != 0) return "the root element is not <manifest>";
-
-    int depth = 1;
-    pugi::xml_node node = root;
-    while (node) {
-        for (pugi::xml_attribute a : node.attributes()) {
-            if (std::strlen(a.value()) > ContentManifest::MaxAttributeLength) return "an attribute value is too long";
-        }
-        if (pugi::xml_node child = node.first_child()) {
-            if (++depth > ContentManifest::MaxDepth) return "the elements nest too deep";
-            node = child;
-            continue;
-        }
-        while (node && node != root && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (!node || node == root) break;
-        node = node.next_sibling();
-    }
+    DepthCheck depth;
+    root.traverse(depth);
+    if (depth.tooDeep) return "the elements nest too deep";
     return nullptr;
 }
 
@@ -103,8 +118,13 @@ std::shared_ptr<ContentManifest> ContentManifest::ParseManifest(const char* text
     }
     pugi::xml_node root = doc.document_element();
     auto manifest = std::make_shared<ContentManifest>();
-    manifest->data = Attribute(root, "data");
-    manifest->episodes = List<Episode>(root, "episodes", "episode", ReadEpisode);
+    try {
+        manifest->data = Attribute(root, "data");
+        manifest->episodes = List<Episode>(root, "episodes", "episode", ReadEpisode);
+    } catch (const Refused& refused) {
+        Host::Log::Error(std::string(ErrorPrefix) + refused.reason);
+        return nullptr;
+    }
     return manifest;
 }
 

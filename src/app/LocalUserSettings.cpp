@@ -9,7 +9,7 @@ namespace {
 
 // Older files store the auto-mode speed as "autoSpeed"; the typed read skips that name, so it is
 // taken from the neutral tree of the same image when the file has no "autoModeSpeed".
-void ReadLegacyAutoSpeed(const ByteArray& image, LocalUserSettings& settings) {
+void ReadLegacyAutoSpeed(std::span<const std::uint8_t> image, LocalUserSettings& settings) {
     BinaryValue root = BinarySerializer::Deserialize(image);
     if (root.Find("autoModeSpeed")) return;
     const BinaryValue* speed = root.Find(LocalUserSettings::LegacyAutoSpeedName);
@@ -19,6 +19,12 @@ void ReadLegacyAutoSpeed(const ByteArray& image, LocalUserSettings& settings) {
 }
 
 } // namespace
+
+std::shared_ptr<LocalUserSettings> LocalUserSettings::FromImage(std::span<const std::uint8_t> image) {
+    std::shared_ptr<LocalUserSettings> settings = ReadRecordImage<LocalUserSettings>(image);
+    if (settings) ReadLegacyAutoSpeed(image, *settings);
+    return settings;
+}
 
 std::shared_ptr<LocalUserSettings> LocalUserSettings::Read(const std::string& fileName) {
     StoredRecord<LocalUserSettings> stored = ReadStoredRecord<LocalUserSettings>(fileName);

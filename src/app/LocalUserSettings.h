@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "player/engine/EngineSettings.h"
@@ -24,6 +25,8 @@ struct LocalUserSettings : EngineSettings {
 
     // The stored settings under that name, or the defaults; never null. Remembers the name.
     static std::shared_ptr<LocalUserSettings> Read(const std::string& fileName);
+    // The settings an image holds (older type names and the older speed name too), or null.
+    static std::shared_ptr<LocalUserSettings> FromImage(std::span<const std::uint8_t> image);
     // Stores the settings under the name they were read from; true when the file was stored.
     bool Write() const;
 
