@@ -1,6 +1,7 @@
 #include "app/ContentManifest.h"
 
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <unordered_map>
 
@@ -123,6 +124,9 @@ std::shared_ptr<ContentManifest> ContentManifest::ParseManifest(const char* text
         manifest->episodes = List<Episode>(root, "episodes", "episode", ReadEpisode);
     } catch (const Refused& refused) {
         Host::Log::Error(std::string(ErrorPrefix) + refused.reason);
+        return nullptr;
+    } catch (const std::exception& e) {
+        Host::Log::Error(std::string(ErrorPrefix) + e.what());
         return nullptr;
     }
     return manifest;
