@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/services/GamesService.h"
+#include "resources/Record.h"
 
 namespace Data {
 
@@ -17,6 +18,7 @@ struct UG {
     std::string u;  // the "uuid" value
     std::string g;  // the "guid" value
 };
+QUILLORA_RECORD(UG, UG::TypeName, u, g)
 
 } // namespace Data
 

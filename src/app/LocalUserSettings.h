@@ -7,6 +7,7 @@
 #include <string>
 
 #include "player/engine/EngineSettings.h"
+#include "resources/Record.h"
 
 namespace Quillora::Player::Tellcore {
 
@@ -35,5 +36,16 @@ struct LocalUserSettings : EngineSettings {
 private:
     std::string fileName;  // not stored
 };
+// The engine's four settings are stored as members of the user settings record itself.
+QUILLORA_RECORD_DESCRIBE(LocalUserSettings, LocalUserSettings::TypeName,
+                         [](::Quillora::Player::RecordBuilder<LocalUserSettings>& builder) {
+                             builder.Field<float>("mainVolume", &EngineSettings::mainVolume)
+                                 .Field<float>("textBackgroundAlpha", &EngineSettings::textBackgroundAlpha)
+                                 .Field<float>("autoModeSpeed", &EngineSettings::autoModeSpeed)
+                                 .Field<bool>("textAnimation", &EngineSettings::textAnimation)
+                                 .Field("language", &LocalUserSettings::language)
+                                 .Field("lastAskedForReviewTime", &LocalUserSettings::lastAskedForReviewTime)
+                                 .Field("userReviewedAsPerfect", &LocalUserSettings::userReviewedAsPerfect);
+                         })
 
 } // namespace Quillora::Player::Tellcore

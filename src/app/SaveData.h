@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "resources/Record.h"
+
 namespace Quillora::Player::Tellcore {
 
 // Where the reader stands in a story and the values of its story variables: the engine keeps no
@@ -26,6 +28,8 @@ struct SaveData {
     bool Compare(const std::shared_ptr<SaveData>& other) const { return Compare(other.get()); }
 };
 
+QUILLORA_RECORD(SaveData, SaveData::TypeName, nickName, episodeId, chapterId, commandId, variables, variablesInit)
+
 // Ordinal comparison of two texts that ignores letter case (simple Unicode case mapping).
 bool EqualsIgnoreCase(const std::optional<std::string>& a, const std::optional<std::string>& b);
 
@@ -40,5 +44,6 @@ struct LocalSaveData {
     std::optional<std::string> userId;  // the server's id of the owner; stored, never read back
     std::shared_ptr<Quillora::Player::Tellcore::SaveData> data;  // null in a fresh record
 };
+QUILLORA_RECORD(LocalSaveData, LocalSaveData::TypeName, userId, data)
 
 } // namespace Data

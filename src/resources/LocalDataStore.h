@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/storage/Storage.h"
+#include "resources/ByteArray.h"
 
 namespace Quillora::Player {
 
@@ -17,8 +18,6 @@ namespace Quillora::Player {
 // any failure; names may hold subfolders but never leave the store's folder.
 class LocalDataStore {
 public:
-    using ByteArray = std::vector<std::uint8_t>;
-
     static constexpr const char* FolderName = "usrdata";
     static constexpr const char* BackupSuffix = ".backup";
     static constexpr std::size_t HeaderSize = 12;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "player/engine/StoryCommands.h"
+#include "player/story/StoryCommands.h"
 
 namespace Quillora::StoryKit {
 namespace {

@@ -8,7 +8,7 @@
 
 namespace Host {
 
-// ---- hook dispatch -------------------------------------------------------------------------
+// ---- hook dispatch ----
 
 void SceneAccess::RunGuarded(const char* what, const std::function<void()>& fn) {
     try {
@@ -103,7 +103,7 @@ void SceneAccess::CallPause(Component* c, bool paused) {
     Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
-// ---- Component -------------------------------------------------------------------------------
+// ---- Component ----
 
 Component::~Component() = default;
 
@@ -136,7 +136,7 @@ void Component::Destroy() {
     State().destroyComponents.push_back(shared_from_this());
 }
 
-// ---- GameObject ------------------------------------------------------------------------------
+// ---- GameObject ----
 
 std::shared_ptr<GameObject> GameObject::Create(std::string name, GameObject* parent) {
     std::shared_ptr<GameObject> object(new GameObject(std::move(name)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/core/ByteOrder.h"
 #include "host/core/Loop.h"
 
 namespace Host {
@@ -211,7 +212,7 @@ Color32 Texture::GetPixel(int x, int y, int level) const {
     std::span<const std::uint8_t> data = MipData(level);
     if (!bpp || data.empty() || x < 0 || y < 0 || x >= MipWidth(level) || y >= MipHeight(level)) return {};
     const std::uint8_t* p = data.data() + (static_cast<std::size_t>(y) * MipWidth(level) + x) * bpp;
-    unsigned v16 = bpp == 2 ? static_cast<unsigned>(p[0] | p[1] << 8) : 0;
+    unsigned v16 = bpp == 2 ? Host::ByteOrder::ReadU16LE(p) : 0;
     switch (format) {
     case TextureFormat::Alpha8: return {0, 0, 0, p[0]};
     case TextureFormat::RGB24: return {p[0], p[1], p[2], 255};

@@ -84,7 +84,8 @@ bool AllNumberCharacters(std::string_view s) {
     return true;
 }
 
-// ---- Arithmetic: numbers, + - * div mod, comparisons, parentheses, unary minus. ----
+// ---- Arithmetic ----
+// Numbers, + - * div mod, comparisons, parentheses, unary minus.
 
 struct Value {
     double number = 0;
