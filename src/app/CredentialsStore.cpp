@@ -38,8 +38,9 @@ CredentialsStore::CredentialsStore(CredentialsSettings settings, std::shared_ptr
 }
 
 void CredentialsStore::RestrictFileModes() {
+    // The data folder itself is made owner-only when it is created; an existing one is left as it
+    // is, since it may be a folder the user named and shares. The files are owner-only either way.
     const Host::FileModes modes = Host::Storage::Private;
-    Host::Storage::RestrictMode(Host::Storage::PersistentDataPath(), modes.folder);
     Host::Storage::RestrictMode(Host::Prefs::FilePath(), modes.file);
     Host::Storage::RestrictMode(LocalDataStore::GetDataFolder(), modes.folder);
     std::string file = LocalDataStore::GetPath(FileName);

@@ -61,7 +61,7 @@ public:
     // copy of it reads. A copy that reads is never rewritten.
     static void BackupUUID();
     // Takes every permission bit beyond owner-only from the files that hold the identifiers and
-    // from their folders.
+    // from the local data store's folder.
     static void RestrictFileModes();
 
     // Signs in to the games service; onFinished runs once, with the player id or with null.

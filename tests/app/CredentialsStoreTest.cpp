@@ -137,13 +137,14 @@ TEST_F(CredentialsStoreTest, WiderModesOfExistingFilesAreTightenedAtStart) {
     ::chmod(Testing::StoredPath("ug").c_str(), 0666);
     ::chmod(Testing::StoredPath("ug.backup").c_str(), 0644);
     ::chmod(LocalDataStore::GetDataFolder().c_str(), 0755);
-    ::chmod(Host::Storage::PersistentDataPath().c_str(), 0775);
+    ::chmod(Host::Storage::PersistentDataPath().c_str(), 0750);
     CredentialsStore store;
     EXPECT_EQ(ModeOf(Prefs::FilePath()), 0600u);
     EXPECT_EQ(ModeOf(Testing::StoredPath("ug")), 0600u);
     EXPECT_EQ(ModeOf(Testing::StoredPath("ug.backup")), 0600u);
     EXPECT_EQ(ModeOf(LocalDataStore::GetDataFolder()), 0700u);
-    EXPECT_EQ(ModeOf(Host::Storage::PersistentDataPath()), 0700u);
+    EXPECT_EQ(ModeOf(Host::Storage::PersistentDataPath()), 0750u) << "a data folder that exists is the user's";
+    ::chmod(Host::Storage::PersistentDataPath().c_str(), 0700);
 }
 
 TEST_F(CredentialsStoreTest, SignInStatesAndAnswers) {
