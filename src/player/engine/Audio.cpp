@@ -309,7 +309,9 @@ bool Audio::Apply(Timeline& timeline, const CommandPtr& command, AssetSource& as
         const Command* key = c.get();
         return add([channel, clip, key](Audio& a, float overshoot) {
             a.Once(key, [&] {
-                // A sound whose event fires later than its own length (a jump far past it) is skipped.
+                // A sound whose event fires later than its own length (a jump far past it) is
+                // skipped, and so is one a resume replays: it was heard before the story was saved.
+                if (Engine::IsResuming() && Engine::IsReplaying()) return;
                 if (clip && overshoot < clip->Length()) (a.*channel).PlayOneShot(clip);
             });
         });

@@ -102,7 +102,8 @@ bool Content::Apply(Timeline& timeline, const CommandPtr& command, AssetSource&)
         timeline.AddEvent(choice->id, choice->startTime, [self, choice](float) {
             auto m = self.lock();
             TextBoxView* view = GetView();
-            if (!m || !view) return;
+            // A replay up to a later command has passed the question: it was answered then.
+            if (!m || !view || Engine::IsReplaying()) return;
             if (!choice->condition.empty() && !Engine::EvalCondition(choice->condition)) return;
             if (m->autoMode) {
                 m->SetAutoMode(false);
