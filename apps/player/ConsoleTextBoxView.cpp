@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "player/engine/RichText.h"
+#include "player/text/RichText.h"
 
 namespace Quillora::PlayerApp {
 namespace {

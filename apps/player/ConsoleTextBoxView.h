@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "player/engine/TextBoxView.h"
+#include "player/modules/TextBoxView.h"
 
 namespace Quillora::PlayerApp {
 

@@ -8,14 +8,13 @@
 #include "host/core/Log.h"
 #include "host/core/Loop.h"
 #include "host/core/Time.h"
-#include "player/engine/Audio.h"
-#include "player/engine/Content.h"
+#include "player/modules/Audio.h"
+#include "player/modules/Content.h"
 #include "player/engine/Engine.h"
-#include "player/engine/Experimental.h"
-#include "player/engine/General.h"
-#include "player/engine/QTE.h"
-#include "player/engine/StoryDataLoader.h"
-#include "tools/storykit/StoryScript.h"
+#include "player/modules/Experimental.h"
+#include "player/modules/General.h"
+#include "player/modules/QTE.h"
+#include "player/story/StoryDataLoader.h"
 
 namespace Quillora::PlayerApp {
 
@@ -37,7 +36,7 @@ void StorySession::Start() {
     Player::Content::SetView(view);
     Player::Content::SetListener(std::static_pointer_cast<StorySession>(shared_from_this()));
     auto self = Weak<StorySession>();
-    Player::StoryDataLoader::ReadBin<DramaData>(StoryKit::DramaFileName, [self](std::shared_ptr<DramaData> loaded) {
+    Player::StoryDataLoader::ReadBin<DramaData>(DramaData::FileName, [self](std::shared_ptr<DramaData> loaded) {
         auto session = self.lock();
         if (!session) return;
         if (!loaded || loaded->episodes.empty()) return session->Fail("The story has no readable drama manifest");
@@ -72,7 +71,7 @@ void StorySession::PlayChapter(std::size_t index) {
             auto s = self.lock();
             if (!s) return;
             Player::Engine::Variables() = s->carried;
-            Player::Engine::Variables()[std::string(Player::Content::kPlayerVariable)] =
+            Player::Engine::Variables()[std::string(Player::Content::PlayerVariable)] =
                 Player::Content::SafePlayerName(s->options.playerName);
             Player::Engine::Load("");
         });

@@ -5,8 +5,8 @@
 
 #include "ConsoleTextBoxView.h"
 #include "host/core/Component.h"
-#include "player/engine/ContentListener.h"
-#include "player/engine/DramaData.h"
+#include "player/modules/ContentListener.h"
+#include "player/story/DramaData.h"
 #include "player/engine/Engine.h"
 
 namespace Quillora::PlayerApp {

@@ -102,8 +102,8 @@ void AudioClipLoader::LoadWithPlatform(const std::string& name, LoadedCallback o
     const bool hasScheme = StartsWith(name, "http://") || StartsWith(name, "https://") || StartsWith(name, FilePrefix);
     // The clip is named after the URL as given; only the request sees the escaped form.
     const std::string url = hasScheme ? name : FilePrefix + name;
-    auto request = Host::AudioWebRequest::Get(hasScheme ? name : FileUrl(name), TypeFromExtension(url));
-    request->Send([url, onLoaded = std::move(onLoaded)](Host::AudioWebRequest& r) {
+    auto request = AudioWebRequest::Get(hasScheme ? name : FileUrl(name), TypeFromExtension(url));
+    request->Send([url, onLoaded = std::move(onLoaded)](AudioWebRequest& r) {
         Host::AudioClipPtr clip;
         using Result = Host::WebRequest::Result;
         const Result result = r.GetResult();
@@ -122,17 +122,17 @@ Host::AudioFormat AudioClipLoader::DetectFormat(std::span<const std::uint8_t> da
     return Host::AudioFormat::MP3;
 }
 
-Host::AudioType AudioClipLoader::TypeFromExtension(const std::string& url) {
+AudioType AudioClipLoader::TypeFromExtension(const std::string& url) {
     // The extension of the path, without a query or fragment.
     std::string path = url.substr(0, url.find_first_of("?#"));
     std::size_t slash = path.find_last_of('/');
     std::size_t dot = path.find_last_of('.');
     std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".wav") return Host::AudioType::WAV;
-    if (ext == ".aiff") return Host::AudioType::AIFF;
-    if (ext == ".mp3") return Host::AudioType::MPEG;
-    return Host::AudioType::OGGVORBIS;
+    if (ext == ".wav") return AudioType::WAV;
+    if (ext == ".aiff") return AudioType::AIFF;
+    if (ext == ".mp3") return AudioType::MPEG;
+    return AudioType::OGGVORBIS;
 }
 
 bool AudioClipLoader::IsHttp(const std::string& text) {

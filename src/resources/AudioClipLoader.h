@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/audio/AudioClip.h"
-#include "host/audio/AudioWebRequest.h"
+#include "resources/AudioWebRequest.h"
 #include "host/core/Alive.h"
 #include "resources/AssetLoader.h"
 
@@ -31,7 +31,7 @@ public:
     // The container the first bytes announce ("OggS", "RIFF", "FORM"); anything else is MP3.
     static Host::AudioFormat DetectFormat(std::span<const std::uint8_t> data);
     // The audio type a URL is requested as, from its extension.
-    static Host::AudioType TypeFromExtension(const std::string& url);
+    static AudioType TypeFromExtension(const std::string& url);
     static bool IsHttp(const std::string& text);
 
     // The file a streamed clip reads from while it plays. The clip owns it; this is a view that

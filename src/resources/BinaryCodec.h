@@ -104,7 +104,7 @@ struct CodecDefaults {
     }
 };
 
-// ---- numbers -------------------------------------------------------------------------------
+// ---- numbers ----
 
 template <>
 struct BinaryCodec<std::int32_t> : CodecDefaults<std::int32_t> {
@@ -235,7 +235,7 @@ struct BinaryCodec<double> : UnsupportedNumberCodec<double> {
     static std::string Name() { return "Double"; }
 };
 
-// ---- text and enumerations ---------------------------------------------------------------
+// ---- text and enumerations ----
 
 template <>
 struct BinaryCodec<std::string> : CodecDefaults<std::string> {
@@ -285,7 +285,7 @@ struct BinaryCodec<E, std::enable_if_t<std::is_enum_v<E>>> : CodecDefaults<E> {
     }
 };
 
-// ---- containers ----------------------------------------------------------------------------
+// ---- containers ----
 
 namespace Detail {
 // The type name of a value that was read and stored: a record by its most derived registered type.
@@ -434,7 +434,7 @@ struct BinaryCodec<std::map<K, V, C, A>> : MapCodec<std::map<K, V, C, A>> {};
 template <class K, class V, class H, class E, class A>
 struct BinaryCodec<std::unordered_map<K, V, H, E, A>> : MapCodec<std::unordered_map<K, V, H, E, A>> {};
 
-// ---- records --------------------------------------------------------------------------------
+// ---- records ----
 
 namespace Detail {
 // The registered type and address of a record object, by its most derived type.
@@ -509,7 +509,7 @@ struct BinaryCodec<std::shared_ptr<R>> : CodecDefaults<std::shared_ptr<R>> {
     }
 };
 
-// ---- reading -------------------------------------------------------------------------------
+// ---- reading ----
 
 // Reads one value into out. Stored: out holds it. Null: out was set to its null value. Failed: the
 // value does not fit (valueType names it) and out is unchanged.

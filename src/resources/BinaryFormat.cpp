@@ -110,7 +110,7 @@ std::optional<std::int64_t> EnumTable::ValueOf(std::string_view text) const {
     return std::nullopt;
 }
 
-// ---- writer ----------------------------------------------------------------------------------
+// ---- writer ----
 
 BinaryWriter::BinaryWriter(const BinaryWriteOptions& o, std::size_t prefix) : options(o) { out.resize(prefix); }
 
@@ -258,7 +258,7 @@ void BinaryWriter::Count(std::size_t n) {
     Int32(static_cast<std::int32_t>(n));
 }
 
-// ---- reader ----------------------------------------------------------------------------------
+// ---- reader ----
 
 BinaryReader::BinaryReader(std::span<const std::uint8_t> b, const BinaryReadOptions& o) : options(o), body(b) {}
 

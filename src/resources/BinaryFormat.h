@@ -12,9 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Quillora::Player {
+#include "host/core/ByteOrder.h"
+#include "resources/ByteArray.h"
 
-using ByteArray = std::vector<std::uint8_t>;
+namespace Quillora::Player {
 
 class RecordType;
 struct EffectiveMember;
@@ -119,10 +120,7 @@ public:
     bool BeginBody();  // false when the table is over its limits
     void Byte(std::uint8_t b) { out.push_back(b); }
     void Int32(std::int32_t v) {
-        auto u = static_cast<std::uint32_t>(v);
-        std::uint8_t bytes[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-                                 static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
-        out.insert(out.end(), bytes, bytes + 4);
+        Host::ByteOrder::AppendU32LE(out, static_cast<std::uint32_t>(v));
     }
     void Float(float v);
     void String(std::string_view text);
@@ -180,8 +178,7 @@ public:
         Need(4);
         const std::uint8_t* p = body.data() + pos;
         pos += 4;
-        return static_cast<std::int32_t>(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
-                                         (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24));
+        return static_cast<std::int32_t>(Host::ByteOrder::ReadU32LE(p));
     }
     float Float() {
         auto u = static_cast<std::uint32_t>(Int32());

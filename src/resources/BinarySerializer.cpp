@@ -68,8 +68,7 @@ std::optional<ByteArray> Inflate(std::span<const std::uint8_t> input, int window
 }
 
 std::uint32_t ReadU32(std::span<const std::uint8_t> d, std::size_t at) {
-    return std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) | (std::uint32_t(d[at + 2]) << 16) |
-           (std::uint32_t(d[at + 3]) << 24);
+    return Host::ByteOrder::ReadU32LE(d.data() + at);
 }
 
 BinaryValue ReadUntyped(BinaryReader& reader);
@@ -233,7 +232,7 @@ std::optional<ByteArray> BinarySerializer::FinishImage(ByteArray&& output, Compr
     return image;
 }
 
-// ---- neutral tree ----------------------------------------------------------------------------
+// ---- neutral tree ----
 
 const BinaryValue* BinaryValue::Find(const std::string& key) const {
     const Map* map = AsMap();

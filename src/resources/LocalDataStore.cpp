@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/core/ByteOrder.h"
 #include "host/storage/Storage.h"
 #include "resources/ResourceProvider.h"
 #include "resources/TextEncoding.h"
@@ -13,13 +14,10 @@ namespace {
 
 constexpr std::size_t MaxDeflateRatio = 1032;
 
-void Put32(LocalDataStore::ByteArray& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+void Put32(ByteArray& out, std::size_t at, std::uint32_t v) { Host::ByteOrder::WriteU32LE(out.data() + at, v); }
 
 std::int32_t Get32(std::span<const std::uint8_t> d, std::size_t at) {
-    return static_cast<std::int32_t>(std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) |
-                                     (std::uint32_t(d[at + 2]) << 16) | (std::uint32_t(d[at + 3]) << 24));
+    return static_cast<std::int32_t>(Host::ByteOrder::ReadU32LE(d.data() + at));
 }
 
 } // namespace
@@ -29,11 +27,11 @@ std::string LocalDataStore::GetDataFolder() {
 }
 
 std::string LocalDataStore::GetPath(const std::string& name) {
-    if (!ResourceProvider::IsSafeRelativeName(name)) return {};
+    if (!Host::Storage::IsSafeRelativeName(name)) return {};
     return ResourceProvider::JoinPath(GetDataFolder(), name);
 }
 
-LocalDataStore::ByteArray LocalDataStore::Pack(std::span<const std::uint8_t> data) {
+ByteArray LocalDataStore::Pack(std::span<const std::uint8_t> data) {
     ByteArray out(HeaderSize);
     Put32(out, 4, static_cast<std::uint32_t>(data.size()));
     Put32(out, 8, static_cast<std::uint32_t>(crc32_z(0L, data.data(), data.size())));
@@ -51,7 +49,7 @@ LocalDataStore::ByteArray LocalDataStore::Pack(std::span<const std::uint8_t> dat
     return out;
 }
 
-std::optional<LocalDataStore::ByteArray> LocalDataStore::Unpack(std::span<const std::uint8_t> file) {
+std::optional<ByteArray> LocalDataStore::Unpack(std::span<const std::uint8_t> file) {
     if (file.size() < HeaderSize) return std::nullopt;
     std::int32_t payloadLength = Get32(file, 0);
     std::int32_t dataLength = Get32(file, 4);
@@ -81,7 +79,7 @@ std::optional<LocalDataStore::ByteArray> LocalDataStore::Unpack(std::span<const 
     return data;
 }
 
-std::optional<LocalDataStore::ByteArray> LocalDataStore::LoadFile(const std::string& name, bool allowBackup) {
+std::optional<ByteArray> LocalDataStore::LoadFile(const std::string& name, bool allowBackup) {
     std::string path = GetPath(name);
     if (path.empty()) return std::nullopt;
     if (std::optional<ByteArray> file = Host::Storage::ReadFile(path)) {
@@ -102,7 +100,7 @@ bool LocalDataStore::SaveFile(const std::string& name, std::span<const std::uint
     return Host::Storage::ReplaceFile(path, Pack(data));
 }
 
-std::optional<LocalDataStore::ByteArray> LocalDataStore::Read(const std::string& name) { return LoadFile(name, true); }
+std::optional<ByteArray> LocalDataStore::Read(const std::string& name) { return LoadFile(name, true); }
 
 std::optional<std::string> LocalDataStore::ReadText(const std::string& name) {
     std::optional<ByteArray> data = Read(name);

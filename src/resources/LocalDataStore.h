@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/ByteArray.h"
+
 namespace Quillora::Player {
 
 // The small files the app keeps for itself, under the persistent data folder's "usrdata"
@@ -15,8 +17,6 @@ namespace Quillora::Player {
 // any failure; names may hold subfolders but never leave the store's folder.
 class LocalDataStore {
 public:
-    using ByteArray = std::vector<std::uint8_t>;
-
     static constexpr const char* FolderName = "usrdata";
     static constexpr const char* BackupSuffix = ".backup";
     static constexpr std::size_t HeaderSize = 12;

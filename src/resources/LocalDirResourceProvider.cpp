@@ -23,7 +23,7 @@ void LocalDirResourceProvider::LoadDataImplementation(const std::string& name, B
 bool LocalDirResourceProvider::ListImplementation(const std::string& subPath, ListCallback onReady) {
     std::string folder = root;
     if (!subPath.empty()) {
-        if (!IsSafeRelativeName(subPath)) {
+        if (!Host::Storage::IsSafeRelativeName(subPath)) {
             onReady(std::nullopt);
             return false;
         }
@@ -43,7 +43,7 @@ bool LocalDirResourceProvider::ListImplementation(const std::string& subPath, Li
 
 bool LocalDirResourceProvider::TryGetLocalPathImplementation(const std::string& name, std::string& path) {
     path.clear();
-    if (!IsSafeRelativeName(name)) return true;
+    if (!Host::Storage::IsSafeRelativeName(name)) return true;
     std::string full = JoinPath(root, name);
     // A link inside the root is followed only while it stays inside the root.
     if (Host::Storage::IsFile(full) && Host::Storage::IsInside(root, full)) path = std::move(full);

@@ -20,7 +20,26 @@
 // declared with QUILLORA_RECORD_DESCRIBE and the RecordBuilder. Only listed members are stored;
 // static members never are. Nested classes take "+" in their full name
 // ("Quillora.Player.Chapter+CommandState").
-
+//
+// Registration is explicit. A declaration only describes the record; nothing is registered by
+// including its header, so a program knows exactly the records its libraries register, whichever
+// headers it happens to include. Each library that owns records has one registration function
+// that lists them, is idempotent and cheap to call again, and is called by every reader and
+// writer of the library's stored data (its loader, its save code, its tools):
+//
+//   // StoryRecords.cpp
+//   void RegisterStoryRecords() {
+//       static const bool registered = [] {
+//           RegisterRecords<Command, MetaCommand, MissingCommand>();  // Command.h
+//           ...
+//           return true;
+//       }();
+//       (void)registered;
+//   }
+//
+// A new record is therefore two lines: its declaration next to the struct and its name in the
+// owning library's registration list. A record missing from the list is read as unknown (a
+// command becomes a MissingCommand) and cannot be written.
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -121,7 +140,7 @@ private:
     RecordType& type;
 };
 
-// Registers a record type once, however many translation units declare it.
+// Registers a record type once, however often it is asked to.
 class RecordRegistrar {
 public:
     template <class T, class Describe>
@@ -137,10 +156,16 @@ public:
     }
 };
 
+// Registers the declared record types (see the header comment); registering again does nothing.
+// The declaration macros give each type a QuilloraRegisterRecord overload found by argument-
+// dependent lookup.
+template <class... T>
+void RegisterRecords() {
+    (QuilloraRegisterRecord(static_cast<T*>(nullptr)), ...);
+}
+
 } // namespace Quillora::Player
 
-#define QUILLORA_RECORD_CAT2(a, b) a##b
-#define QUILLORA_RECORD_CAT(a, b) QUILLORA_RECORD_CAT2(a, b)
 #define QUILLORA_RECORD_PARENS ()
 #define QUILLORA_RECORD_EXPAND(...) QUILLORA_RECORD_EXPAND4(QUILLORA_RECORD_EXPAND4(QUILLORA_RECORD_EXPAND4(QUILLORA_RECORD_EXPAND4(__VA_ARGS__))))
 #define QUILLORA_RECORD_EXPAND4(...) QUILLORA_RECORD_EXPAND3(QUILLORA_RECORD_EXPAND3(QUILLORA_RECORD_EXPAND3(QUILLORA_RECORD_EXPAND3(__VA_ARGS__))))
@@ -155,11 +180,11 @@ public:
 #define QUILLORA_RECORD_FIELD(T, f) .Field(#f, &T::f)
 #define QUILLORA_ENUM_VALUE(E, v) {#v, static_cast<std::int64_t>(E::v)},
 
-// Registers a record type with a describe function taking a RecordBuilder<Type>&.
-#define QUILLORA_RECORD_DESCRIBE(Type, FullName, ...)                                                        \
-    namespace {                                                                                              \
-    [[maybe_unused]] const ::Quillora::Player::RecordRegistrar QUILLORA_RECORD_CAT(quilloraRecord, __COUNTER__){ \
-        std::type_identity<Type>{}, FullName, __VA_ARGS__};                                                 \
+// Declares a record type with a describe function taking a RecordBuilder<Type>&. Registration
+// happens when RegisterRecords<Type>() is called, never by inclusion.
+#define QUILLORA_RECORD_DESCRIBE(Type, FullName, ...)                                  \
+    [[maybe_unused]] inline void QuilloraRegisterRecord(Type*) {                       \
+        ::Quillora::Player::RecordRegistrar{std::type_identity<Type>{}, FullName, __VA_ARGS__}; \
     }
 
 #define QUILLORA_RECORD(Type, FullName, ...)                                                        \

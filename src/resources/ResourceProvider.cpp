@@ -182,17 +182,4 @@ std::string ResourceProvider::JoinPath(const std::string& first, const std::stri
     return first + Separator + second;
 }
 
-bool ResourceProvider::IsSafeRelativeName(const std::string& name) {
-    if (name.empty() || name.front() == Separator) return false;
-    if (name.find('\0') != std::string::npos) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find(Separator, start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 } // namespace Quillora::Player

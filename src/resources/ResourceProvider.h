@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace Quillora::Player {
+#include "resources/ByteArray.h"
 
-using ByteArray = std::vector<std::uint8_t>;
+namespace Quillora::Player {
 
 // A source of named files: turns a logical name such as "chapters/01.dat" into bytes, text, a list
 // of names or a local file path, and answers through a callback. Callbacks may run before the call
@@ -100,9 +100,6 @@ public:
     // Joins two path parts: an absolute second part replaces the first, an empty first part gives
     // the second, otherwise one separator goes between them (not doubled).
     static std::string JoinPath(const std::string& first, const std::string& second);
-    // True when a name from outside (a story file, a server) stays inside the folder it is
-    // resolved against: not absolute, no "..", no NUL, nothing that normalises outside.
-    static bool IsSafeRelativeName(const std::string& name);
 
 private:
     std::uint64_t id;

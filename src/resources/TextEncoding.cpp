@@ -1,5 +1,6 @@
 #include "resources/TextEncoding.h"
 
+#include "host/core/ByteOrder.h"
 #include "host/core/Utf.h"
 
 namespace Quillora::Player::TextEncoding {
@@ -46,8 +47,7 @@ std::string DecodeUtf32LE(const std::uint8_t* data, std::size_t size) {
     out.reserve(size);
     std::size_t i = 0;
     for (; i + 3 < size; i += 4) {
-        char32_t c = char32_t(data[i]) | (char32_t(data[i + 1]) << 8) | (char32_t(data[i + 2]) << 16) |
-                     (char32_t(data[i + 3]) << 24);
+        auto c = static_cast<char32_t>(Host::ByteOrder::ReadU32LE(data + i));
         AppendUtf8(out, c);
     }
     if (i < size) AppendUtf8(out, Replacement);

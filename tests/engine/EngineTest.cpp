@@ -9,10 +9,11 @@
 #include "host/core/Input.h"
 #include "host/core/Log.h"
 #include "host/core/TestLoop.h"
-#include "player/engine/Content.h"
 #include "player/engine/Engine.h"
+#include "player/engine/ExtraCommandModule.h"
 #include "resources/AssetCache.h"
 #include "resources/ResourceProvider.h"
+#include "support/MemoryProvider.h"
 #include "support/StoryBuilder.h"
 
 using namespace Quillora::Player;
@@ -311,11 +312,8 @@ struct LoadingModule : RecordingModule {
 
 struct PendingFixture : EngineFixture {
     std::shared_ptr<ResourceProvider> provider;
-    struct NullProvider : ResourceProvider {
-        void LoadDataImplementation(const std::string&, BytesCallback cb) override { cb(std::nullopt); }
-    };
     void SetUp() override {
-        provider = std::make_shared<NullProvider>();
+        provider = std::make_shared<Quillora::Testing::MemoryProvider>();
         ResourceProvider::SetProvider(provider);
         ManualLoader::waiting.clear();
         ManualLoader::unloads = 0;
@@ -586,17 +584,6 @@ TEST_F(EngineFixture, SetSpanRestartsAndLoopsTheFirstBlock) {
     EXPECT_LE(t->time, 999);
     EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "rec:fire:c"), 0);
     EXPECT_GT(std::count(log.entries.begin(), log.entries.end(), "rec:fire:b"), 1); // looped
-}
-
-TEST_F(EngineFixture, ContentOptionsReachEveryDialogueModule) {
-    auto* content = Host::GameObject::Create("content", root.get())->AddComponent<Content>();
-    Engine::SetContentOptions(true, false, false);
-    EXPECT_TRUE(content->IsAutoMode());
-    EXPECT_FALSE(content->tapStopsAuto);
-    EXPECT_FALSE(content->autoStopsAtChoice);
-    Engine::SetContentOptions(false, true, true);
-    EXPECT_FALSE(content->IsAutoMode());
-    EXPECT_TRUE(content->tapStopsAuto);
 }
 
 TEST_F(EngineFixture, SetCommandsPreparesATargetForTheNextJump) {

@@ -13,7 +13,7 @@
 
 #include "host/core/Component.h"
 #include "player/engine/Engine.h"
-#include "player/engine/StoryCommands.h"
+#include "player/story/StoryCommands.h"
 #include "player/engine/Timeline.h"
 
 namespace Quillora::Testing {

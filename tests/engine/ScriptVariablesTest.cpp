@@ -4,7 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "player/engine/RichTextUnicode.h"
+#include "host/core/Utf.h"
+#include "player/text/RichTextUnicode.h"
 #include "player/engine/ScriptVariables.h"
 
 using Quillora::Player::ScriptVariables;
@@ -103,7 +104,7 @@ TEST(ScriptVariables, EveryNumberCharacterOfTheClassTableReadsAsItself) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;
         if (!Quillora::Player::Unicode::IsNumber(static_cast<char16_t>(cp))) continue;
         ++numbers;
-        std::string text = Quillora::Player::Unicode::ToUtf8(std::u16string(1, static_cast<char16_t>(cp)));
+        std::string text = Host::Utf::ToUtf8(std::u16string(1, static_cast<char16_t>(cp)));
         ASSERT_EQ(s.Eval(text), text) << std::hex << static_cast<unsigned>(cp);
     }
     EXPECT_GT(numbers, 700);

@@ -11,7 +11,9 @@
 #include "host/core/GameObject.h"
 #include "host/core/TestLoop.h"
 #include "player/engine/Engine.h"
-#include "player/engine/StoryDataLoader.h"
+#include "player/story/StoryDataLoader.h"
+#include "player/story/StoryRecords.h"
+#include "support/MemoryProvider.h"
 #include "support/StoryBuilder.h"
 
 using namespace Quillora::Player;
@@ -19,14 +21,6 @@ using Quillora::Testing::EventLog;
 using Quillora::Testing::Story;
 
 namespace {
-
-struct FileProvider : ResourceProvider {
-    std::map<std::string, ByteArray> files;
-    void LoadDataImplementation(const std::string& name, BytesCallback cb) override {
-        auto it = files.find(name);
-        cb(it == files.end() ? std::nullopt : std::optional<ByteArray>(it->second));
-    }
-};
 
 TEST(WholeChapter, PlaysFromABinaryImageWithJumpsConditionsAndVariables) {
     // intro: sets the score and jumps to the test block; test: a condition picks a branch; the
@@ -49,9 +43,10 @@ TEST(WholeChapter, PlaysFromABinaryImageWithJumpsConditionsAndVariables) {
                        .Expression("final", 0.1f, "score = score * 10")
                        .Marker("the-end", 0.2f)
                        .Build();
+    RegisterStoryRecords();
     auto image = BinarySerializer::Serialize(written);
     ASSERT_TRUE(image);
-    auto provider = std::make_shared<FileProvider>();
+    auto provider = std::make_shared<Quillora::Testing::MemoryProvider>();
     provider->files["chapters/1.bin"] = *image;
     ResourceProvider::SetProvider(provider);
 

@@ -13,9 +13,9 @@ namespace {
 
 using Host::AudioClipPtr;
 using Host::AudioFormat;
-using Host::AudioType;
 using Host::FileAudioStream;
 using Quillora::Player::AudioClipLoader;
+using Quillora::Player::AudioType;
 using Quillora::Player::LocalDirResourceProvider;
 using Quillora::Player::ResourceProvider;
 using Quillora::Player::StreamingAudioClipLoader;

@@ -23,6 +23,7 @@ struct Target {
     std::int32_t untouched = 42;
 };
 QUILLORA_RECORD(Target, "Quillora.Testing.Target", flag, n, small, f, orientation, name, list, leaf, untouched)
+const bool TargetRegistered = (RegisterRecords<Target>(), true);
 
 namespace {
 

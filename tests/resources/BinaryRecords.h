@@ -99,4 +99,7 @@ struct Book {
 };
 QUILLORA_RECORD(Book, "Quillora.Testing.Book", id, blocks)
 
+// The test programs know these records from their start.
+inline const bool TestRecordsRegistered = (RegisterRecords<Leaf, Shape, Circle, Label, Everything, Block, Book>(), true);
+
 } // namespace Quillora::Player::BinaryTest

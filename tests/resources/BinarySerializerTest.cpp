@@ -19,6 +19,7 @@ struct ChapterVector {
     };
 };
 QUILLORA_RECORD(ChapterVector::CommandState, "Quillora.Player.Chapter+CommandState", id, commands)
+const bool ChapterVectorRegistered = (RegisterRecords<ChapterVector::CommandState>(), true);
 
 namespace BinaryTest {
 
@@ -60,6 +61,7 @@ struct Tree {
     std::vector<std::shared_ptr<Tree>> children;
 };
 QUILLORA_RECORD(Tree, "Quillora.Testing.Tree", children)
+const bool SerializerRecordsRegistered = (RegisterRecords<Wide<255>, Wide<256>, WithInt64, Titled, Tree>(), true);
 
 namespace {
 

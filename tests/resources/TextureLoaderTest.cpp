@@ -6,6 +6,7 @@
 #include "host/core/TestLoop.h"
 #include "resources/TextureLoader.h"
 #include "resources/TextureLoaderFixtures.h"
+#include "support/MemoryProvider.h"
 
 namespace {
 
@@ -16,24 +17,6 @@ using Quillora::Player::ByteArray;
 using Quillora::Player::ResourceProvider;
 using Quillora::Player::TextureLoader;
 using namespace Quillora::Testing;
-
-// Serves files from memory, at once or (deferred) when the test says so.
-class MemoryProvider : public ResourceProvider {
-public:
-    std::map<std::string, Bytes> files;
-    bool deferred = false;
-    std::vector<std::function<void()>> pending;
-
-    void LoadDataImplementation(const std::string& name, BytesCallback onLoaded) override {
-        auto answer = [this, name, onLoaded] {
-            auto it = files.find(name);
-            if (it == files.end()) onLoaded(std::nullopt);
-            else onLoaded(it->second);
-        };
-        if (deferred) pending.push_back(answer);
-        else answer();
-    }
-};
 
 class TextureLoaderTest : public ::testing::Test {
 protected:

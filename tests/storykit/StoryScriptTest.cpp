@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "player/engine/StoryCommands.h"
+#include "player/story/StoryCommands.h"
 #include "tools/storykit/StoryScript.h"
 
 using namespace Quillora;

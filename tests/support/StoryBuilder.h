@@ -14,9 +14,9 @@
 #include <string>
 #include <utility>
 
-#include "player/engine/Chapter.h"
-#include "player/engine/StageCommands.h"
-#include "player/engine/StoryCommands.h"
+#include "player/story/Chapter.h"
+#include "player/story/StageCommands.h"
+#include "player/story/StoryCommands.h"
 
 namespace Quillora::Testing {
 

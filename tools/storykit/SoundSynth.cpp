@@ -5,18 +5,15 @@
 #include <cstring>
 #include <random>
 
+#include "host/core/ByteOrder.h"
+
 namespace Quillora::StoryKit {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
-}
+using Host::ByteOrder::AppendU16LE;
+using Host::ByteOrder::AppendU32LE;
 void Tag(std::vector<std::uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
@@ -39,21 +36,21 @@ std::vector<std::uint8_t> EncodeWav(const std::vector<float>& samples, int sampl
     std::vector<std::uint8_t> out;
     auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     Tag(out, "RIFF");
-    Put32(out, 36 + dataBytes);
+    AppendU32LE(out, 36 + dataBytes);
     Tag(out, "WAVE");
     Tag(out, "fmt ");
-    Put32(out, 16);
-    Put16(out, 1); // PCM
-    Put16(out, 1); // mono
-    Put32(out, static_cast<std::uint32_t>(sampleRate));
-    Put32(out, static_cast<std::uint32_t>(sampleRate * 2));
-    Put16(out, 2);
-    Put16(out, 16);
+    AppendU32LE(out, 16);
+    AppendU16LE(out, 1); // PCM
+    AppendU16LE(out, 1); // mono
+    AppendU32LE(out, static_cast<std::uint32_t>(sampleRate));
+    AppendU32LE(out, static_cast<std::uint32_t>(sampleRate * 2));
+    AppendU16LE(out, 2);
+    AppendU16LE(out, 16);
     Tag(out, "data");
-    Put32(out, dataBytes);
+    AppendU32LE(out, dataBytes);
     for (float s : samples) {
         auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-        Put16(out, static_cast<std::uint16_t>(v));
+        AppendU16LE(out, static_cast<std::uint16_t>(v));
     }
     return out;
 }

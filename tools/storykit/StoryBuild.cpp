@@ -8,8 +8,9 @@
 #include <string>
 
 #include "host/storage/Storage.h"
-#include "player/engine/StoryCommands.h"
-#include "player/engine/StoryDataLoader.h"
+#include "player/story/StoryCommands.h"
+#include "player/story/StoryDataLoader.h"
+#include "player/story/StoryRecords.h"
 #include "resources/BinarySerializer.h"
 #include "tools/storykit/SoundSynth.h"
 #include "tools/storykit/StoryScript.h"
@@ -35,6 +36,7 @@ void Report(const fs::path& file, const std::vector<StoryKit::ParseError>& error
 
 template <class T>
 bool WriteRecord(const fs::path& path, const T& record) {
+    Player::RegisterStoryRecords();
     Player::BinarySerializer::WriteOptions options;
     options.compression = Player::BinarySerializer::Compression::Deflate;
     auto image = Player::BinarySerializer::Serialize(record, options);
@@ -106,7 +108,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
         auto bytes = StoryKit::EncodeWav(samples, 22050);
         ok = Host::Storage::ReplaceFile((output / relative).string(), std::span<const std::uint8_t>(bytes)) && ok;
     }
-    ok = WriteRecord(output / StoryKit::DramaFileName, *drama.drama) && ok;
+    ok = WriteRecord(output / Player::Drama::DramaData::FileName, *drama.drama) && ok;
     if (ok) std::printf("storykit: built %zu chapter(s) and %zu sound(s) into %s\n", index, sounds.size(), output.string().c_str());
     return ok;
 }

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "player/engine/StoryCommands.h"
+#include "player/story/StoryCommands.h"
 
 namespace Quillora::StoryKit {
 namespace {

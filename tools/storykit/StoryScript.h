@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "player/engine/Chapter.h"
-#include "player/engine/DramaData.h"
+#include "player/story/Chapter.h"
+#include "player/story/DramaData.h"
 
 // Readable story sources for the sample story and for tests, compiled into the records that story
 // data files hold.
@@ -57,7 +57,5 @@ DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors)
 
 // The data file name of a chapter.
 std::string ChapterFileName(const std::string& chapterId);
-
-constexpr const char* DramaFileName = "drama.bin";
 
 } // namespace Quillora::StoryKit

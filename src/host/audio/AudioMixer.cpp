@@ -8,10 +8,10 @@
 namespace Host {
 
 namespace {
-constexpr float kMaxDb = 24.0f;
+constexpr float MaxDb = 24.0f;
 }
 
-AudioMixer::AudioMixer() { groups.push_back({std::string(kMasterGroup), 0.0f}); }
+AudioMixer::AudioMixer() { groups.push_back({std::string(MasterGroup), 0.0f}); }
 
 AudioMixer::~AudioMixer() {
     for (AudioSource* source : sources) source->Detach();
@@ -40,7 +40,7 @@ bool AudioMixer::SetFloat(std::string_view parameter, float decibels) {
     if (std::isnan(decibels)) return false;
     for (auto& p : parameters)
         if (p.name == parameter) {
-            if (Group* g = FindGroup(p.group)) g->decibels = std::min(decibels, kMaxDb);
+            if (Group* g = FindGroup(p.group)) g->decibels = std::min(decibels, MaxDb);
             return true;
         }
     return false;
@@ -57,8 +57,8 @@ bool AudioMixer::GetFloat(std::string_view parameter, float& decibels) const {
 }
 
 float AudioMixer::DecibelsToGain(float decibels) {
-    if (!(decibels > kSilenceDb)) return 0.0f; // also -infinity
-    return std::pow(10.0f, std::min(decibels, kMaxDb) / 20.0f);
+    if (!(decibels > SilenceDb)) return 0.0f; // also -infinity
+    return std::pow(10.0f, std::min(decibels, MaxDb) / 20.0f);
 }
 
 void AudioMixer::Mix(float* out, int frames, int rate) {
@@ -69,7 +69,7 @@ void AudioMixer::Mix(float* out, int frames, int rate) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         AudioSource* source = sources[i];
         float gain = master;
-        if (!source->GetGroup().empty() && source->GetGroup() != kMasterGroup)
+        if (!source->GetGroup().empty() && source->GetGroup() != MasterGroup)
             if (const Group* g = FindGroup(source->GetGroup())) gain *= DecibelsToGain(g->decibels);
         source->MixInto(out, frames, rate, gain);
     }

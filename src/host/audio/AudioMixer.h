@@ -15,9 +15,9 @@ class AudioSource;
 // parameters. Main thread only: the output calls Mix once per frame.
 class AudioMixer {
 public:
-    static constexpr std::string_view kMasterGroup = "Master";
+    static constexpr std::string_view MasterGroup = "Master";
     // Below this level a group is silent (the smallest level settings can give is about -897 dB).
-    static constexpr float kSilenceDb = -200.0f;
+    static constexpr float SilenceDb = -200.0f;
 
     AudioMixer();
     ~AudioMixer();
@@ -31,7 +31,7 @@ public:
     // Makes a group's volume settable under a parameter name.
     void ExposeParameter(std::string parameter, std::string group);
     // Sets an exposed parameter in decibels; false for an unknown name or a NaN value.
-    // +infinity is clamped to +24 dB, anything below kSilenceDb is silence.
+    // +infinity is clamped to +24 dB, anything below SilenceDb is silence.
     bool SetFloat(std::string_view parameter, float decibels);
     bool GetFloat(std::string_view parameter, float& decibels) const;
 

@@ -16,13 +16,13 @@ namespace Host {
 // thread's mixer reads. One producer (the worker), one consumer (the mixer); no locks on the data.
 class AudioStreamFeed {
 public:
-    static constexpr std::int64_t kCapacityFrames = 32768; // about 0.7 s at 48 kHz
-    static constexpr std::int64_t kChunkFrames = 4096;
+    static constexpr std::int64_t CapacityFrames = 32768; // about 0.7 s at 48 kHz
+    static constexpr std::int64_t ChunkFrames = 4096;
 
     AudioStreamFeed(AudioClipPtr c, int ch, bool looping)
         : clip(std::move(c)), channels(ch),
-          ring(static_cast<std::size_t>(kCapacityFrames * ch)),
-          scratch(static_cast<std::size_t>(kChunkFrames * ch)), loop(looping) {}
+          ring(static_cast<std::size_t>(CapacityFrames * ch)),
+          scratch(static_cast<std::size_t>(ChunkFrames * ch)), loop(looping) {}
 
     // Consumer: copies up to `frames` frames; 0 when nothing is ready (starved or seeking).
     std::int64_t Pop(float* out, std::int64_t frames) {
@@ -36,7 +36,7 @@ public:
         std::uint64_t w = written.load(std::memory_order_acquire);
         std::int64_t n = std::min<std::int64_t>(frames, static_cast<std::int64_t>(w - r));
         for (std::int64_t i = 0; i < n; ++i) {
-            std::size_t slot = static_cast<std::size_t>((r + static_cast<std::uint64_t>(i)) % kCapacityFrames);
+            std::size_t slot = static_cast<std::size_t>((r + static_cast<std::uint64_t>(i)) % CapacityFrames);
             std::copy_n(&ring[slot * static_cast<std::size_t>(channels)], channels, out + i * channels);
         }
         read.store(r + static_cast<std::uint64_t>(n), std::memory_order_release);
@@ -62,7 +62,7 @@ public:
         // Waiting for the mixer to drop the frames from before a seek.
         if (read.load(std::memory_order_acquire) < flushAt.load(std::memory_order_relaxed)) return true;
         return written.load(std::memory_order_relaxed) - read.load(std::memory_order_acquire) >=
-               static_cast<std::uint64_t>(kCapacityFrames - kChunkFrames);
+               static_cast<std::uint64_t>(CapacityFrames - ChunkFrames);
     }
 
     // Producer: decodes one chunk when there is room. True when it did something.
@@ -83,9 +83,9 @@ public:
         std::uint64_t w = written.load(std::memory_order_relaxed);
         if (r < flushAt.load(std::memory_order_relaxed)) return false;
         if (ended.load(std::memory_order_relaxed) || !clip) return false;
-        std::int64_t room = kCapacityFrames - static_cast<std::int64_t>(w - r);
+        std::int64_t room = CapacityFrames - static_cast<std::int64_t>(w - r);
         if (room <= 0) return false;
-        std::int64_t want = std::min(room, kChunkFrames);
+        std::int64_t want = std::min(room, ChunkFrames);
         std::int64_t got = clip->GetData(std::span<float>(scratch.data(), static_cast<std::size_t>(want * channels)), readAt);
         if (got <= 0) {
             if (loop.load(std::memory_order_relaxed) && !wrappedEmpty && readAt > 0) {
@@ -100,7 +100,7 @@ public:
         got = std::min(got, want);
         readAt += got;
         for (std::int64_t i = 0; i < got; ++i) {
-            std::size_t slot = static_cast<std::size_t>((w + static_cast<std::uint64_t>(i)) % kCapacityFrames);
+            std::size_t slot = static_cast<std::size_t>((w + static_cast<std::uint64_t>(i)) % CapacityFrames);
             std::copy_n(&scratch[static_cast<std::size_t>(i * channels)], channels,
                         &ring[slot * static_cast<std::size_t>(channels)]);
         }
@@ -190,7 +190,7 @@ private:
     bool stopping = false;
 };
 
-constexpr std::int64_t kStreamChunk = 1024;
+constexpr std::int64_t StreamChunk = 1024;
 
 } // namespace
 
@@ -201,7 +201,7 @@ struct AudioSource::Voice {
         : clip(std::move(c)), loop(looping), scale(volumeScale) {
         channels = std::max(1, clip->Channels());
         frames = clip->Samples();
-        chunk.resize(static_cast<std::size_t>(kStreamChunk * channels));
+        chunk.resize(static_cast<std::size_t>(StreamChunk * channels));
         if (clip->GetLoadType() == AudioClip::LoadType::Streaming) {
             feed = std::make_shared<AudioStreamFeed>(clip, channels, looping);
             if (start > 0) feed->RequestSeek(start);
@@ -228,7 +228,7 @@ struct AudioSource::Voice {
     Read Refill() {
         chunkAt = 0;
         if (feed) {
-            chunkCount = feed->Pop(chunk.data(), kStreamChunk);
+            chunkCount = feed->Pop(chunk.data(), StreamChunk);
             if (chunkCount > 0) return Read::Ok;
             return feed->Ended() ? Read::End : Read::Wait;
         }

@@ -249,7 +249,7 @@ void Loop::Reset() {
     Input::Reset();
 }
 
-// ---- Time ------------------------------------------------------------------------------------
+// ---- Time ----
 
 float Time::DeltaTime() { return State().deltaTime; }
 double Time::GameTime() { return State().gameTime; }

@@ -62,7 +62,7 @@ void Resume(RoutineEntry* e) {
 
 } // namespace
 
-// ---- Routine ---------------------------------------------------------------------------------
+// ---- Routine ----
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -119,7 +119,7 @@ RoutineWait WaitFor(std::shared_ptr<AsyncOperation> operation) {
     return WaitUntil([op = std::move(operation)] { return !op || op->IsDone(); });
 }
 
-// ---- Routines --------------------------------------------------------------------------------
+// ---- Routines ----
 
 RoutineHandle Routines::Start(Component* owner, Routine routine) {
     if (!routine.handle) return {};
@@ -248,7 +248,7 @@ void Routines::Clear() {
     s.dirty = !s.entries.empty();
 }
 
-// ---- AsyncOperation --------------------------------------------------------------------------
+// ---- AsyncOperation ----
 
 void AsyncOperation::Complete() {
     if (done) return;

@@ -1,122 +1,30 @@
 #include "host/net/WebRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
-#include <unordered_map>
 
 #include "host/core/Loop.h"
+#include "host/net/WebTransport.h"
 
 namespace Host {
 
-struct WebRequestAccess;
-
 namespace {
 
-constexpr const char* AllowedProtocols = "http,https,file";
-constexpr long ConnectTimeoutSeconds = 30;
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
 }
 
-struct Engine {
-    CURLM* multi = nullptr;
-    std::unordered_map<CURL*, std::shared_ptr<WebRequest>> active;
-    Loop::HookId hook = 0;
-
-    Engine() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
-    }
-    ~Engine();
-};
-
-Engine& TheEngine() {
-    static Engine engine;
-    return engine;
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
 }
+
+Loop::HookId pollHook = 0;
 
 } // namespace
-
-struct WebRequestAccess {
-    static std::size_t Write(char* ptr, std::size_t size, std::size_t count, void* user) {
-        auto* r = static_cast<WebRequest*>(user);
-        std::size_t n = size * count;
-        r->data.insert(r->data.end(), ptr, ptr + n);
-        r->downloaded += n;
-        return n;
-    }
-    static std::size_t Header(char* ptr, std::size_t size, std::size_t count, void* user) {
-        auto* r = static_cast<WebRequest*>(user);
-        std::size_t n = size * count;
-        std::string line(ptr, n);
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        if (line.rfind("HTTP/", 0) == 0) {
-            r->responseHeaders.clear(); // a new response (after a redirect or a 100 Continue)
-        } else if (auto colon = line.find(':'); colon != std::string::npos) {
-            std::string value = line.substr(colon + 1);
-            value.erase(0, value.find_first_not_of(" \t"));
-            r->responseHeaders[Lower(line.substr(0, colon))] = value;
-        }
-        return n;
-    }
-    static int Progress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
-        auto* r = static_cast<WebRequest*>(user);
-        r->downloadTotal = static_cast<std::uint64_t>(dlTotal);
-        r->uploadTotal = static_cast<std::uint64_t>(ulTotal);
-        r->uploaded = static_cast<std::uint64_t>(ulNow);
-        (void)dlNow;
-        return 0;
-    }
-    static void Finish(WebRequest& r, CURLcode code) {
-        CURL* easy = static_cast<CURL*>(r.handle);
-        long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        r.responseCode = status;
-        bool http = r.url.rfind("http", 0) == 0;
-        if (code != CURLE_OK) {
-            r.result = WebRequest::Result::ConnectionError;
-            r.error = curl_easy_strerror(code);
-        } else if (http && status >= 400) {
-            r.result = WebRequest::Result::ProtocolError;
-            r.error = "HTTP/" + std::to_string(status);
-        } else {
-            r.result = WebRequest::Result::Success;
-        }
-        Release(r);
-        WebRequest::Processor process = std::move(r.processor);
-        r.processor = nullptr;
-        if (r.result == WebRequest::Result::Success && process && !process(r)) {
-            r.result = WebRequest::Result::DataProcessingError;
-            if (r.error.empty()) r.error = "The downloaded data could not be processed";
-        }
-    }
-    static void Drop(WebRequest& r) {
-        r.completion = nullptr;
-        r.processor = nullptr;
-    }
-    static void Release(WebRequest& r) {
-        if (r.handle) {
-            curl_multi_remove_handle(TheEngine().multi, static_cast<CURL*>(r.handle));
-            curl_easy_cleanup(static_cast<CURL*>(r.handle));
-            r.handle = nullptr;
-        }
-        if (r.headerList) {
-            curl_slist_free_all(static_cast<curl_slist*>(r.headerList));
-            r.headerList = nullptr;
-        }
-    }
-};
-
-Engine::~Engine() {
-    // Process exit: nothing is called back any more, and the callbacks let go of what they hold.
-    for (auto& [easy, request] : active) WebRequestAccess::Drop(*request);
-    active.clear();
-    if (multi) curl_multi_cleanup(multi);
-}
 
 std::shared_ptr<WebRequest> WebRequest::Create(std::string method, std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(method), std::move(url)));
@@ -129,21 +37,52 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::vector<std::u
     return r;
 }
 
-WebRequest::~WebRequest() { WebRequestAccess::Release(*this); }
+WebRequest::~WebRequest() = default;
 
-void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+bool WebRequest::IsValidHeaderName(std::string_view name) {
+    if (name.empty()) return false;
+    // An HTTP token: letters, digits and a few marks; no separators, spaces or control bytes.
+    static constexpr std::string_view Marks = "!#$%&'*+-.^_`|~";
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || Marks.find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
+bool WebRequest::IsValidHeaderValue(std::string_view value) {
+    return std::none_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
+bool WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+    if (!IsValidHeaderName(name) || !IsValidHeaderValue(value)) return false;
     for (auto& header : requestHeaders)
-        if (Lower(header.first) == Lower(name)) {
+        if (SameName(header.first, name)) {
             header.second = value;
-            return;
+            return true;
         }
     requestHeaders.emplace_back(name, value);
+    return true;
 }
 
 std::optional<std::string> WebRequest::GetResponseHeader(const std::string& name) const {
     auto it = responseHeaders.find(Lower(name));
     if (it == responseHeaders.end()) return std::nullopt;
     return it->second;
+}
+
+std::string WebRequest::SchemeOf(std::string_view url) {
+    auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    std::string_view scheme = url.substr(0, colon);
+    bool valid = std::isalpha(static_cast<unsigned char>(scheme[0])) &&
+                 std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
+                     return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+                 });
+    return valid ? Lower(scheme) : std::string();
+}
+
+bool WebRequest::IsProtocolAllowed(std::string_view scheme) const {
+    return std::any_of(allowedProtocols.begin(), allowedProtocols.end(),
+                       [&](const std::string& allowed) { return SameName(allowed, scheme); });
 }
 
 float WebRequest::DownloadProgress() const {
@@ -157,110 +96,101 @@ float WebRequest::UploadProgress() const {
     return std::min(1.0f, static_cast<float>(uploaded) / static_cast<float>(uploadTotal));
 }
 
+void WebRequest::FailWithoutSending(std::string why) {
+    result = Result::ConnectionError;
+    error = std::move(why);
+    auto self = shared_from_this();
+    Loop::Post([self] {
+        Completion done = std::move(self->completion);
+        self->completion = nullptr;
+        self->processor = nullptr;
+        if (done) done(*self);
+    });
+}
+
 void WebRequest::Send(Completion onComplete) {
     if (sent) return;
     sent = true;
     completion = std::move(onComplete);
-    Engine& engine = TheEngine();
-    auto failToStart = [this] {
-        WebRequestAccess::Release(*this);
-        result = Result::ConnectionError;
-        error = "Unable to start the request";
-        auto self = shared_from_this();
-        Loop::Post([self] {
-            Completion done = std::move(self->completion);
-            self->completion = nullptr;
-            if (done) done(*self);
-        });
-    };
-    CURL* easy = curl_easy_init();
-    if (!easy) {
-        failToStart();
+    std::string scheme = SchemeOf(url);
+    if (scheme.empty() || !IsProtocolAllowed(scheme)) {
+        FailWithoutSending("Protocol \"" + scheme + "\" not supported or disabled");
         return;
     }
-    handle = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, AllowedProtocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
-    if (timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
-    if (method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else {
-        if (method == "POST") curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        else curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
-    }
-    curl_slist* list = nullptr;
-    for (const auto& [name, value] : requestHeaders) list = curl_slist_append(list, (name + ": " + value).c_str());
-    headerList = list;
-    if (list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequestAccess::Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequestAccess::Header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WebRequestAccess::Progress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    if (!engine.multi || curl_multi_add_handle(engine.multi, easy) != CURLM_OK) {
-        failToStart();
-        return;
-    }
-    engine.active[easy] = shared_from_this();
+    auto current = WebTransport::Current();
+    transport = current;
+    current->Start(shared_from_this());
     // The loop may have been reset since the last request: put the hook in again.
-    Loop::RemoveHook(engine.hook);
-    engine.hook = Loop::AddHook(Loop::Phase::FrameStart, [] { WebRequest::Poll(); });
+    Loop::RemoveHook(pollHook);
+    pollHook = Loop::AddHook(Loop::Phase::FrameStart, [] { WebRequest::Poll(); });
 }
 
 void WebRequest::Abort() {
-    if (!handle) return;
-    Engine& engine = TheEngine();
+    auto running = transport.lock();
+    if (result != Result::InProgress || !running) return;
     auto keep = shared_from_this();
-    engine.active.erase(static_cast<CURL*>(handle));
-    WebRequestAccess::Release(*this);
+    running->Cancel(*this);
     result = Result::ConnectionError;
     error = "Request aborted";
     completion = nullptr;
     processor = nullptr;
 }
 
-int WebRequest::ActiveCount() { return static_cast<int>(TheEngine().active.size()); }
+int WebRequest::ActiveCount() { return WebTransport::Current()->ActiveCount(); }
 
-bool WebRequest::CloseIdleConnections() {
-    Engine& engine = TheEngine();
-    if (!engine.active.empty()) return false;
-    // The connection cache belongs to the multi handle: a fresh handle starts with none.
-    curl_multi_cleanup(engine.multi);
-    engine.multi = curl_multi_init();
-    return true;
+bool WebRequest::CloseIdleConnections() { return WebTransport::Current()->CloseIdleConnections(); }
+
+void WebRequest::Poll() { WebTransport::Current()->Poll(); }
+
+// ---- WebTransport ----
+
+void WebTransport::ClearResponseHeaders(WebRequest& request) { request.responseHeaders.clear(); }
+
+void WebTransport::AddResponseHeader(WebRequest& request, std::string_view name, std::string value) {
+    request.responseHeaders[Lower(name)] = std::move(value);
 }
 
-void WebRequest::Poll() {
-    Engine& engine = TheEngine();
-    if (engine.active.empty()) return;
-    int running = 0;
-    curl_multi_perform(engine.multi, &running);
-    std::vector<std::shared_ptr<WebRequest>> finished;
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(engine.multi, &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        auto it = engine.active.find(msg->easy_handle);
-        if (it == engine.active.end()) continue;
-        std::shared_ptr<WebRequest> r = it->second;
-        engine.active.erase(it);
-        WebRequestAccess::Finish(*r, msg->data.result);
-        finished.push_back(std::move(r));
+void WebTransport::AppendData(WebRequest& request, const std::uint8_t* bytes, std::size_t count) {
+    request.data.insert(request.data.end(), bytes, bytes + count);
+    request.downloaded += count;
+}
+
+void WebTransport::SetProgress(WebRequest& request, std::uint64_t downloadTotal, std::uint64_t uploaded,
+                               std::uint64_t uploadTotal) {
+    request.downloadTotal = downloadTotal;
+    request.uploaded = uploaded;
+    request.uploadTotal = uploadTotal;
+}
+
+void WebTransport::Finish(WebRequest& r, long status, std::string transportError) {
+    r.responseCode = status;
+    bool http = WebRequest::SchemeOf(r.url).rfind("http", 0) == 0;
+    if (!transportError.empty()) {
+        r.result = WebRequest::Result::ConnectionError;
+        r.error = std::move(transportError);
+    } else if (http && status >= 400) {
+        r.result = WebRequest::Result::ProtocolError;
+        r.error = "HTTP/" + std::to_string(status);
+    } else {
+        r.result = WebRequest::Result::Success;
     }
-    for (auto& r : finished) {
-        Completion done = std::move(r->completion);
-        r->completion = nullptr;
-        if (done) done(*r);
+    WebRequest::Processor process = std::move(r.processor);
+    r.processor = nullptr;
+    if (r.result == WebRequest::Result::Success && process && !process(r)) {
+        r.result = WebRequest::Result::DataProcessingError;
+        if (r.error.empty()) r.error = "The downloaded data could not be processed";
     }
+}
+
+void WebTransport::RunCompletion(WebRequest& request) {
+    WebRequest::Completion done = std::move(request.completion);
+    request.completion = nullptr;
+    if (done) done(request);
+}
+
+void WebTransport::Drop(WebRequest& request) {
+    request.completion = nullptr;
+    request.processor = nullptr;
 }
 
 } // namespace Host

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/core/ByteOrder.h"
 #include "host/core/Loop.h"
 
 namespace Host {
@@ -10,6 +11,7 @@ namespace Host {
 namespace {
 
 int maxSize = Texture::DefaultMaxSize;
+Texture::GpuReleaseHook gpuReleaseHook = nullptr;
 int resolutionLimit = 0;
 
 int BlockBytes(TextureFormat format) {
@@ -39,6 +41,15 @@ TexturePtr MakeBuiltIn(std::uint8_t value) {
 std::uint8_t Nibble(unsigned v) { return static_cast<std::uint8_t>((v & 0xF) * 17); }
 
 } // namespace
+
+void Texture::SetGpuReleaseHook(GpuReleaseHook hook) { gpuReleaseHook = hook; }
+
+Texture::~Texture() { ReleaseGpu(); }
+
+void Texture::ReleaseGpu() {
+    if (gpuName && gpuReleaseHook) gpuReleaseHook(gpuName);
+    gpuName = 0;
+}
 
 int Texture::MaxSize() { return maxSize; }
 void Texture::SetMaxSize(int size) { maxSize = size < 1 ? 1 : size; }
@@ -149,6 +160,7 @@ bool Texture::Destroy(const TexturePtr& texture) {
             t->released = true;
             t->uploadPending = false;
             PixelBuffer().swap(t->pixels);
+            t->ReleaseGpu();
         }
     });
     return true;
@@ -211,7 +223,7 @@ Color32 Texture::GetPixel(int x, int y, int level) const {
     std::span<const std::uint8_t> data = MipData(level);
     if (!bpp || data.empty() || x < 0 || y < 0 || x >= MipWidth(level) || y >= MipHeight(level)) return {};
     const std::uint8_t* p = data.data() + (static_cast<std::size_t>(y) * MipWidth(level) + x) * bpp;
-    unsigned v16 = bpp == 2 ? static_cast<unsigned>(p[0] | p[1] << 8) : 0;
+    unsigned v16 = bpp == 2 ? Host::ByteOrder::ReadU16LE(p) : 0;
     switch (format) {
     case TextureFormat::Alpha8: return {0, 0, 0, p[0]};
     case TextureFormat::RGB24: return {p[0], p[1], p[2], 255};

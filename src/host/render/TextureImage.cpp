@@ -30,7 +30,7 @@ bool SizeAllowed(std::uint64_t w, std::uint64_t h) {
            h <= static_cast<std::uint64_t>(Texture::MaxSize());
 }
 
-// ---- PNG ---------------------------------------------------------------------------------------
+// ---- PNG ----
 
 struct PngSource {
     const std::uint8_t* data;
@@ -98,7 +98,7 @@ bool DecodePng(std::span<const std::uint8_t> data, DecodedImage& out) {
     return true;
 }
 
-// ---- JPEG --------------------------------------------------------------------------------------
+// ---- JPEG ----
 
 struct JpegError {
     jpeg_error_mgr base;

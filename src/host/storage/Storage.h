@@ -41,6 +41,10 @@ public:
     // file system lists them, then each subfolder in listing order, walked the same way. Empty
     // when folder is not a readable folder.
     static std::optional<std::vector<std::string>> ListFilesRecursive(const std::string& folder);
+    // True when a name from outside (a story file, a server) stays inside the folder it is
+    // resolved against: not empty, not absolute, no ".." part, no NUL. The one check such names
+    // pass before they become part of a path; IsInside then checks the links on disk.
+    static bool IsSafeRelativeName(std::string_view name);
     // True when path, with every link in it followed, lies inside folder (its links followed too).
     // False when either does not exist.
     static bool IsInside(const std::string& folder, const std::string& path);

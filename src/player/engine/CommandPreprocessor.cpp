@@ -1,6 +1,6 @@
 #include "player/engine/CommandPreprocessor.h"
 
-#include "player/engine/StoryCommands.h"
+#include "player/story/StoryCommands.h"
 
 namespace Quillora::Player {
 

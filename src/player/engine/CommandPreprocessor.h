@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "player/engine/Command.h"
+#include "player/story/Command.h"
 
 namespace Quillora::Player {
 

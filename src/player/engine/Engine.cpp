@@ -8,13 +8,21 @@
 #include "host/core/Log.h"
 #include "host/core/Time.h"
 #include "player/engine/CommandPreprocessor.h"
-#include "player/engine/Content.h"
-#include "player/engine/StoryCommands.h"
+#include "player/story/StoryCommands.h"
 #include "resources/AssetCache.h"
 #include "resources/ResourceProvider.h"
 
 
 namespace Quillora::Player {
+
+// One pending preparation of a command list.
+struct PrepareRequest {
+    std::function<void(const std::shared_ptr<Timeline>&)> onPrepared; // installs; cleared to cancel
+    std::function<void()> onDone;                                      // the requester's completion
+    std::shared_ptr<AssetCache> resources;                             // the cache made for it
+    bool tickBeforeCallback = false; // the new timeline's first zero tick runs before onDone
+};
+
 
 namespace {
 
@@ -45,9 +53,20 @@ void LogModuleFailure(const char* operation, const std::exception_ptr& e) {
 
 bool ConditionThroughEngine(std::string_view condition) { return Engine::EvalCondition(condition); }
 
-struct ConditionHookInstaller {
-    ConditionHookInstaller() { Timeline::SetConditionEvaluator(&ConditionThroughEngine); }
-} conditionHookInstaller;
+// The preparation's walk over the modules it started with (those still alive): a module that
+// fails to name its assets or to schedule a command is passed over without a word, and the
+// preparation goes on.
+template <class F>
+void ForEachQuiet(const std::vector<std::weak_ptr<EngineModule>>& moduleList, F&& f) {
+    for (const auto& weak : moduleList) {
+        auto m = weak.lock();
+        if (!m) continue;
+        try {
+            f(*m);
+        } catch (...) {
+        }
+    }
+}
 
 bool SameMaps(const ScriptVariables::Map& a, const ScriptVariables::Map& b) {
     if (&a == &b) return true;
@@ -83,9 +102,15 @@ void Engine::ForEachModule(F&& f) {
 }
 
 template <class I, class F>
-void Engine::ForEach(F&& f) {
+void Engine::ForEachGuarded(const char* operation, F&& f) {
     ForEachModule([&](EngineModule& m) {
-        if (auto* i = dynamic_cast<I*>(&m)) f(*i);
+        auto* i = dynamic_cast<I*>(&m);
+        if (!i) return;
+        try {
+            f(*i);
+        } catch (...) {
+            LogModuleFailure(operation, std::current_exception());
+        }
     });
 }
 
@@ -134,6 +159,8 @@ bool Engine::IsRegistryLocked() { return registryLocked; }
 
 Engine::Engine() {
     if (!instance) instance = this;
+    // Conditional timeline events ask the engine's variables (none without an engine).
+    Timeline::SetConditionEvaluator(&ConditionThroughEngine);
 }
 
 Engine::~Engine() {
@@ -329,21 +356,15 @@ Engine::VariableMap& Engine::Constants() {
 
 void Engine::ApplySettings(const EngineSettings* settings) {
     if (!settings || !instance) return;
-    ForEach<SettingsListener>([&](SettingsListener& l) {
-        try {
-            l.ApplySettings(*settings);
-        } catch (...) {
-            LogModuleFailure("ApplySettings", std::current_exception());
-        }
+    ForEachGuarded<SettingsListener>("ApplySettings", [&](SettingsListener& l) {
+        l.ApplySettings(*settings);
     });
 }
 
 void Engine::SetContentOptions(bool autoMode, bool tapStopsAuto, bool autoStopsAtChoice) {
     if (!instance) return;
-    ForEach<Content>([&](Content& c) {
-        c.SetAutoMode(autoMode);
-        c.tapStopsAuto = tapStopsAuto;
-        c.autoStopsAtChoice = autoStopsAtChoice;
+    ForEachGuarded<DialogueOptionsModule>("SetDialogueOptions", [&](DialogueOptionsModule& m) {
+        m.SetDialogueOptions(autoMode, tapStopsAuto, autoStopsAtChoice);
     });
 }
 
@@ -376,12 +397,8 @@ void Engine::Update() {
         variablesTouched = false;
         if (!SameMaps(script.variables, variablesSnapshot)) {
             variablesSnapshot = script.variables;
-            ForEach<VariablesListener>([&](VariablesListener& l) {
-                try {
-                    l.OnVariablesChanged(script.variables);
-                } catch (...) {
-                    LogModuleFailure("OnVariablesChanged", std::current_exception());
-                }
+            ForEachGuarded<VariablesListener>("OnVariablesChanged", [&](VariablesListener& l) {
+                l.OnVariablesChanged(script.variables);
             });
         }
     }
@@ -389,14 +406,10 @@ void Engine::Update() {
     ProcessInput();
 
     auto token = alive.Token();
-    ForEachModule([&](EngineModule& m) {
+    ForEachGuarded<EngineModule>("UpdateModule", [&](EngineModule& m) {
         if (!token.IsAlive()) return;
         auto current = timeline;
-        try {
-            m.UpdateModule(*current, dt);
-        } catch (...) {
-            LogModuleFailure("UpdateModule", std::current_exception());
-        }
+        m.UpdateModule(*current, dt);
     });
 }
 
@@ -409,24 +422,16 @@ bool Engine::ProcessInput() {
     if (auto& overUI = PointerOverUI(); overUI && overUI()) return false;
 
     bool blocked = false;
-    ForEach<InputModule>([&](InputModule& m) {
+    ForEachGuarded<InputModule>("IsBlockingInput", [&](InputModule& m) {
         if (blocked) return;
-        try {
-            if (m.IsBlockingInput()) blocked = true;
-        } catch (...) {
-            LogModuleFailure("IsBlockingInput", std::current_exception());
-        }
+        if (m.IsBlockingInput()) blocked = true;
     });
     if (blocked) return false;
     bool consumed = false;
     int x = static_cast<int>(pos.x), y = static_cast<int>(pos.y);
-    ForEach<InputModule>([&](InputModule& m) {
+    ForEachGuarded<InputModule>("OnInput", [&](InputModule& m) {
         if (consumed) return;
-        try {
-            consumed = m.OnInput(x, y, width, height);
-        } catch (...) {
-            LogModuleFailure("OnInput", std::current_exception());
-        }
+        consumed = m.OnInput(x, y, width, height);
     });
     return consumed;
 }
@@ -487,12 +492,8 @@ void Engine::InstallBlock(const std::shared_ptr<Timeline>& t) {
 }
 
 void Engine::ResetImpl() {
-    ForEach<StoppableModule>([](StoppableModule& m) {
-        try {
-            m.Stop();
-        } catch (...) {
-            LogModuleFailure("Stop", std::current_exception());
-        }
+    ForEachGuarded<StoppableModule>("Stop", [](StoppableModule& m) {
+        m.Stop();
     });
     if (pending) {
         pending->onPrepared = nullptr;
@@ -519,12 +520,8 @@ void Engine::LoadImpl(std::string stateId, const std::string& commandId, std::fu
         if (onReady) onReady();
         return;
     }
-    ForEach<StoppableModule>([](StoppableModule& m) {
-        try {
-            m.Stop();
-        } catch (...) {
-            LogModuleFailure("Stop", std::current_exception());
-        }
+    ForEachGuarded<StoppableModule>("Stop", [](StoppableModule& m) {
+        m.Stop();
     });
     if (!chapter) {
         if (onReady) onReady();
@@ -593,15 +590,7 @@ void Engine::PrepareCommands(const CommandList& commands, const std::string& nex
         for (const auto& entry : modules)
             if (!entry.module.expired()) moduleList.push_back(entry.module);
 
-        for (const auto& weak : moduleList) {
-            auto m = weak.lock();
-            if (!m) continue;
-            try {
-                m->CollectResources(*list, *request->resources);
-            } catch (...) {
-                // A module that cannot name its assets does not stop the preparation.
-            }
-        }
+        ForEachQuiet(moduleList, [&](EngineModule& m) { m.CollectResources(*list, *request->resources); });
 
         std::shared_ptr<AssetCache> prev;
         auto provider = ResourceProvider::GetProvider();
@@ -646,26 +635,12 @@ void Engine::CompletePreparation(const std::shared_ptr<PrepareRequest>& request,
             auto cache = request->resources;
             Timeline* raw = t.get();
             t->AddEvent(std::string(), 0.0f, [raw, list, cache, moduleList](float) {
-                for (const auto& weak : moduleList) {
-                    auto m = weak.lock();
-                    if (!m) continue;
-                    try {
-                        m->OnTimelineStart(*raw, *list, *cache);
-                    } catch (...) {
-                    }
-                }
+                ForEachQuiet(moduleList, [&](EngineModule& m) { m.OnTimelineStart(*raw, *list, *cache); });
             });
             for (const auto& c : *list) {
                 if (!c) continue;
                 bool handled = false;
-                for (const auto& weak : moduleList) {
-                    auto m = weak.lock();
-                    if (!m) continue;
-                    try {
-                        handled = m->Apply(*t, c, *cache) || handled;
-                    } catch (...) {
-                    }
-                }
+                ForEachQuiet(moduleList, [&](EngineModule& m) { handled = m.Apply(*t, c, *cache) || handled; });
                 if (!handled && !c->id.empty()) t->AddEvent(c->id, c->startTime, nullptr);
             }
             auto onPrepared = request->onPrepared;
@@ -702,12 +677,8 @@ void Engine::SetEnabled(bool enabled) {
     if (!e) return;
     if (!enabled) registryLocked = true;
     e->Component::SetEnabled(enabled);
-    ForEachModule([&](EngineModule& m) {
-        try {
-            m.SetActive(enabled);
-        } catch (...) {
-            LogModuleFailure("SetActive", std::current_exception());
-        }
+    ForEachGuarded<EngineModule>("SetActive", [&](EngineModule& m) {
+        m.SetActive(enabled);
     });
     if (enabled) registryLocked = false;
 }

@@ -3,7 +3,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -13,7 +12,7 @@
 
 #include "host/core/Alive.h"
 #include "host/core/Component.h"
-#include "player/engine/Chapter.h"
+#include "player/story/Chapter.h"
 #include "player/engine/EngineModule.h"
 #include "player/engine/ScriptVariables.h"
 #include "player/engine/Timeline.h"
@@ -23,6 +22,9 @@ class Texture;
 }
 
 namespace Quillora::Player {
+
+class AssetCache;
+struct PrepareRequest;
 
 // The main loop of a chapter: one engine component lives in the play scene and everything reaches
 // it through the static operations, which act on the first engine constructed. Without an engine
@@ -41,7 +43,7 @@ public:
 
     static Engine* Instance();
 
-    // --- Playing ---
+    // ---- Playing ----
     // Jump to a block or a command; dropped (with a warning, onDone still called) while preparing.
     static void Jump(const std::string& id, bool play, std::function<void()> onDone = {});
     // Start at a block (its id) or resume at a command id.
@@ -70,7 +72,7 @@ public:
     static void RenderCommands(int width, int height, const CommandList& commands, float time,
                                std::function<void(std::shared_ptr<Host::Texture>)> onDone);
 
-    // --- Variables ---
+    // ---- Variables ----
     static bool EvalCondition(std::string_view condition);
     // Runs the statement unless this very command already ran one since its block was installed.
     static void ExecuteOnce(const Command& command, std::string_view statement);
@@ -81,13 +83,13 @@ public:
     // The live constants map (fetching it marks nothing).
     static VariableMap& Constants();
 
-    // --- Settings ---
+    // ---- Settings ----
     static void ApplySettings(const EngineSettings* settings);
     static void SetContentOptions(bool autoMode, bool tapStopsAuto, bool autoStopsAtChoice);
     // How the engine asks whether the pointer is over a user-interface widget (the UI installs it).
     static void SetPointerOverUI(std::function<bool()> query);
 
-    // --- Module registry ---
+    // ---- Module registry ----
     // A negative order puts the module at the front, any other at the end. A module of exactly
     // class T already registered stays (replace false) or is removed first (replace true).
     template <class T>
@@ -98,12 +100,13 @@ public:
     // Registered modules in registry order (expired ones skipped).
     static std::vector<std::shared_ptr<EngineModule>> Modules();
     static bool IsRegistryLocked();
-    // Runs application callbacks for commands of class T (or a subclass).
+    // Runs application callbacks for commands of class T (or a subclass); defined with
+    // ExtraCommandModule (player/engine/ExtraCommandModule.h).
     template <class T>
     static void RegisterExtraCommand(std::function<void(const std::shared_ptr<T>&)> onPrepare,
                                      std::function<void(const std::shared_ptr<T>&)> onExecute);
 
-    // --- Inspection (tests and tools) ---
+    // ---- Inspection (tests and tools) ----
     static std::shared_ptr<Timeline> CurrentTimeline();
     static std::shared_ptr<Timeline> StateTimeline();
     static std::shared_ptr<Chapter> CurrentChapter();
@@ -130,8 +133,10 @@ private:
     // Walks a snapshot of the registry; modules that left meanwhile are skipped.
     template <class F>
     static void ForEachModule(F&& f);
+    // The registry walk over the modules implementing I: a module's failure is logged with the
+    // operation's name and the walk goes on. (The preparation's own walk drops failures quietly.)
     template <class I, class F>
-    static void ForEach(F&& f);
+    static void ForEachGuarded(const char* operation, F&& f);
 
     // resume: a jump inside the block replays everything before its target (Timeline::ResumeAt).
     void JumpImpl(const std::string& id, bool play, bool tickBeforeCallback, std::function<void()> onDone,
@@ -168,76 +173,5 @@ private:
     bool resuming = false;
     Host::Alive alive;
 };
-
-// Runs application callbacks for commands of class T or a subclass: onPrepare while resources are
-// collected, onExecute once per command id when its event fires (ids cleared at timeline start).
-template <class T>
-class ExtraCommandModule : public EngineModule {
-public:
-    std::function<void(const std::shared_ptr<T>&)> onPrepare;
-    std::function<void(const std::shared_ptr<T>&)> onExecute;
-    std::set<std::string> executedIds;
-
-    void SetActive(bool) override {}
-    void CollectResources(const CommandList& commands, ResourceCollector&) override {
-        if (!onPrepare) return;
-        for (const auto& c : commands)
-            if (auto typed = std::dynamic_pointer_cast<T>(c)) onPrepare(typed);
-    }
-    bool Apply(Timeline& timeline, const CommandPtr& command, AssetSource&) override {
-        auto typed = std::dynamic_pointer_cast<T>(command);
-        if (!typed) return false;
-        if (!onExecute) return true;
-        std::weak_ptr<EngineModule> self = selfRef;
-        timeline.AddEvent(command->id, command->startTime, [this, self, typed](float) {
-            auto keep = self.lock();
-            if (!keep) return;
-            if (!typed->id.empty() && executedIds.count(typed->id)) return;
-            onExecute(typed);
-            if (!typed->id.empty()) executedIds.insert(typed->id);
-        });
-        return true;
-    }
-    void OnTimelineStart(Timeline&, const CommandList&, AssetSource&) override { executedIds.clear(); }
-    void UpdateModule(Timeline&, float) override {}
-
-    std::weak_ptr<EngineModule> selfRef;
-};
-
-// The extra-command modules live here, owned by the engine's registry of them.
-class ExtraCommandModules {
-public:
-    static std::vector<std::shared_ptr<EngineModule>>& All() {
-        static std::vector<std::shared_ptr<EngineModule>> all;
-        return all;
-    }
-};
-
-template <class T>
-void Engine::RegisterExtraCommand(std::function<void(const std::shared_ptr<T>&)> onPrepare,
-                                  std::function<void(const std::shared_ptr<T>&)> onExecute) {
-    // Removes the previous module of this command type, even while the registry is locked.
-    for (auto it = modules.begin(); it != modules.end(); ++it) {
-        auto m = it->module.lock();
-        if (!m) continue;
-        const EngineModule& registered = *m;
-        if (typeid(registered) == typeid(ExtraCommandModule<T>)) {
-            modules.erase(it);
-            auto& owned = ExtraCommandModules::All();
-            for (auto o = owned.begin(); o != owned.end(); ++o)
-                if (o->get() == m.get()) {
-                    owned.erase(o);
-                    break;
-                }
-            break;
-        }
-    }
-    auto module = std::make_shared<ExtraCommandModule<T>>();
-    module->onPrepare = std::move(onPrepare);
-    module->onExecute = std::move(onExecute);
-    module->selfRef = module;
-    ExtraCommandModules::All().push_back(module);
-    RegisterModule(module, false, 0);
-}
 
 } // namespace Quillora::Player

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "player/engine/Command.h"
+#include "player/story/CommandFwd.h"
 
 namespace Host {
 class GameObject;
@@ -17,7 +16,6 @@ namespace Quillora::Player {
 class Timeline;
 class ResourceCollector;
 class AssetSource;
-class AssetCache;
 struct EngineSettings;
 
 // Every engine module. The engine calls these in registry order.
@@ -90,23 +88,18 @@ public:
     virtual EngineModule* Instantiate(Host::GameObject* parent) = 0;
 };
 
+// The dialogue module's automatic-play options, which the engine passes on from the settings menu.
+class DialogueOptionsModule {
+public:
+    virtual ~DialogueOptionsModule() = default;
+    virtual void SetDialogueOptions(bool autoMode, bool tapStopsAuto, bool autoStopsAtChoice) = 0;
+};
+
 class StoppableModule {
 public:
     virtual ~StoppableModule() = default;
     // Stops at once everything the module is playing.
     virtual void Stop() = 0;
-};
-
-} // namespace Quillora::Player
-
-namespace Quillora::Player {
-
-// One pending preparation of a command list.
-struct PrepareRequest {
-    std::function<void(const std::shared_ptr<Timeline>&)> onPrepared; // installs; cleared to cancel
-    std::function<void()> onDone;                                      // the requester's completion
-    std::shared_ptr<AssetCache> resources;                             // the cache made for it
-    bool tickBeforeCallback = false; // the new timeline's first zero tick runs before onDone
 };
 
 } // namespace Quillora::Player

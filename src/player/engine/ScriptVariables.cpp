@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "player/engine/RichTextUnicode.h"
+#include "player/text/RichTextUnicode.h"
 
 namespace Quillora::Player {
 
@@ -63,7 +63,8 @@ bool AllNumberCharacters(std::string_view s) {
     return true;
 }
 
-// ---- Arithmetic: numbers, + - * div mod, comparisons, parentheses, unary minus. ----
+// ---- Arithmetic ----
+// Numbers, + - * div mod, comparisons, parentheses, unary minus.
 
 struct Value {
     double number = 0;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/engine/Easing.h"
+#include "player/story/Easing.h"
 
 namespace Quillora::Player {
 
