@@ -2,7 +2,6 @@
 // was: the same line, nothing asked again, nothing counted or heard twice, taps accepted.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <fstream>
 
 #include "StoryFixture.h"
@@ -11,6 +10,7 @@
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
 #include "support/TempDir.h"
+#include "support/WavWriter.h"
 
 using namespace ModuleTest;
 using Quillora::Testing::Make;
@@ -21,23 +21,8 @@ namespace {
 
 // A second of silence as a 16-bit mono WAV file.
 void WriteWav(const std::string& path) {
-    const std::uint32_t rate = 22050, frames = rate, bytes = frames * 2;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    out.write(std::string(bytes, '\0').data(), bytes);
+    auto bytes = Quillora::Testing::WavBytes(std::vector<float>(22050, 0.0f), 22050, Quillora::Testing::WavSamples::Pcm16);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Resume : StoryFixture {
