@@ -22,10 +22,6 @@ bool IsHexHash(const std::string& hash) {
            std::all_of(hash.begin(), hash.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
-std::int32_t LengthOf(const ByteArray& bytes) {
-    return bytes.size() > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(bytes.size());
-}
-
 constexpr std::size_t NoEntry = static_cast<std::size_t>(-1);
 
 void Normalize(std::string& name) {
@@ -158,7 +154,7 @@ void RemoteDataProvider::LoadDataImplementation(const std::string& name, bool do
             LocalFileCipher::InitVectorText(), entries[at].encryptionKey, LocalFileCipher::BlockSize::Bits256);
         buffer.reset();
         if (plain) {
-            onLoaded(&*plain, LengthOf(*plain), {});
+            HandOver(onLoaded, *plain);  // the deciphered copy is the consumer's
             return;
         }
         // A copy that does not decipher counts as missing.
@@ -181,7 +177,7 @@ void RemoteDataProvider::LoadDataImplementation(const std::string& name, bool do
                     StoreCacheFile(*cachePath, &*bytes);
                 }
             }
-            if (bytes) onLoaded(&*bytes, LengthOf(*bytes), {});
+            if (bytes) HandOver(onLoaded, *bytes);  // the downloaded array is the consumer's
             else onLoaded(nullptr, 0, {});
         },
         cachePath ? entry.hash : std::string());
