@@ -14,6 +14,7 @@ set(rules
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"
   "src/platform|host/,platform/"
+  "src/app|host/,resources/,player/,server/,download/,platform/,app/"
   "apps/player|host/,resources/,player/,platform/")
 
 set(failures "")
