@@ -64,6 +64,9 @@ void StorySession::PlayChapter(std::size_t index) {
         return;
     }
     chapterIndex = index;
+    // The variables as the chapter change saves them; the next chapter starts from them, as a
+    // resume from a checkpoint does.
+    carried = Player::Engine::Variables();
     auto self = Weak<StorySession>();
     const auto& entry = *episode->chapters[index];
     auto sceneFile = entry.modules.find(DramaData::Scene2DModuleKey);
@@ -91,6 +94,7 @@ void StorySession::LoadChapter(const std::string& path) {
         Player::Engine::SetChapter(chapter, [self] {
             auto s = self.lock();
             if (!s) return;
+            Player::Engine::Variables() = s->carried;
             Player::Engine::Variables()[std::string(Player::Content::PlayerVariable)] =
                 Player::Content::SafePlayerName(s->options.playerName);
             Player::Engine::Load("");

@@ -9,7 +9,7 @@ set(rules
   "src/resources|host/,resources/"
   "src/player/text|host/,player/text/"
   "src/player/story|host/,resources/,player/story/"
-  "src/player/engine|host/,resources/,player/story/,player/engine/"
+  "src/player/engine|host/,resources/,player/story/,player/text/,player/engine/"
   "src/player/modules|host/,resources/,player/story/,player/engine/,player/text/,player/modules/"
   "src/player/stage|host/,resources/,player/story/,player/engine/,player/stage/"
   "src/server|host/,server/"
