@@ -8,21 +8,6 @@ namespace Host {
 
 namespace {
 
-constexpr const char* TextVertex = R"(
-in vec3 a_position;
-in vec2 a_uv;
-in vec4 a_color;
-in float a_saturation;
-uniform mat4 u_viewProjection;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    gl_Position = u_viewProjection * vec4(a_position, 1.0);
-}
-)";
-
 // Atlas pages hold coverage only: the colour is the vertex colour's.
 constexpr const char* TextFragment = R"(
 precision mediump float;
@@ -66,7 +51,7 @@ void TextMesh::RegisterShader() {
         p.defaultValue = {value, 0, 0, 0};
         return p;
     };
-    Shader::Register({ShaderName, TextVertex, TextFragment, {},
+    Shader::Register({ShaderName, BuiltinShaders::CommonVertexSource(), TextFragment, {},
                       {mainTex, color, intProp("_SrcBlend", 5), intProp("_DstBlend", 10), intProp("_BlendOp", 0)}});
 }
 
