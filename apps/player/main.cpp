@@ -21,6 +21,7 @@
 #include "host/core/Time.h"
 #include "host/render/Camera.h"
 #include "host/render/Graphics.h"
+#include "host/text/Font.h"
 #include "host/window/Window.h"
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
@@ -143,6 +144,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     Host::Log::SetInfoEnabled(!options.quiet);
+    // Every line of a story is drawn with the default font: without it the player cannot start.
+    if (auto error = Host::Fonts::LoadDefault()) {
+        Host::Log::Error(*error);
+        return 1;
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Host::Time::SetTargetFrameRate(30);
