@@ -33,6 +33,13 @@ std::uint8_t* Data(std::vector<std::uint8_t>& out) { return out.data(); }
 void Finish(InflatedBytes& out, std::size_t n) { out.SetSize(n); }
 void Finish(std::vector<std::uint8_t>& out, std::size_t n) { out.resize(n); }
 
+// libdeflate's level 6 compresses about as well as zlib's default in far less time.
+constexpr int SaveLevel = 6;
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -118,6 +125,16 @@ std::optional<Buffer> InflateInto(std::span<const std::uint8_t> input, int windo
 }
 
 } // namespace
+
+std::vector<std::uint8_t> DeflateRaw(std::span<const std::uint8_t> input, std::size_t prefix) {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> c(libdeflate_alloc_compressor(SaveLevel));
+    if (!c) throw std::bad_alloc();
+    std::vector<std::uint8_t> out(prefix + libdeflate_deflate_compress_bound(c.get(), input.size()));
+    std::size_t produced =
+        libdeflate_deflate_compress(c.get(), input.data(), input.size(), out.data() + prefix, out.size() - prefix);
+    out.resize(prefix + produced);
+    return out;
+}
 
 void InflatedBytes::Reserve(std::size_t n, std::size_t keep) {
     if (n <= capacity) return;

@@ -37,4 +37,8 @@ std::optional<InflatedBytes> InflateBytes(std::span<const std::uint8_t> input, i
 std::optional<std::vector<std::uint8_t>> Inflate(std::span<const std::uint8_t> input, int windowBits,
                                                  std::size_t sizeHint, std::size_t maxSize);
 
+// A raw deflate stream of input behind `prefix` bytes left for the caller's header, compressed at
+// a level chosen for speed (saves written often, such as the backlog).
+std::vector<std::uint8_t> DeflateRaw(std::span<const std::uint8_t> input, std::size_t prefix);
+
 } // namespace Quillora::Player
