@@ -33,7 +33,8 @@ std::uint8_t* Data(std::vector<std::uint8_t>& out) { return out.data(); }
 void Finish(InflatedBytes& out, std::size_t n) { out.SetSize(n); }
 void Finish(std::vector<std::uint8_t>& out, std::size_t n) { out.resize(n); }
 
-// libdeflate's level 6 compresses about as well as zlib's default in far less time.
+// libdeflate's level 6 takes about half the time of zlib's default for a payload about a tenth
+// larger (dialogue text); saves are written often, so time wins.
 constexpr int SaveLevel = 6;
 
 struct CompressorDeleter {
