@@ -44,28 +44,20 @@ std::string Line(int b, int c, bool varied) {
     return line + "and so on.";
 }
 
+ChapterTexts MakeTexts(bool varied) {
+    ChapterTexts t;
+    for (int b = 0; b < Blocks; ++b) {
+        t.blockIds.push_back("block-" + std::to_string(b));
+        for (int c = 0; c < CommandsPerBlock; ++c) {
+            t.commandIds.push_back("cmd-" + std::to_string(b) + "-" + std::to_string(c));
+            t.lines.push_back(Line(b, c, varied));
+        }
+    }
+    return t;
+}
+
 const ChapterTexts& Texts(bool varied) {
-    static const ChapterTexts texts[2] = {[] {
-        ChapterTexts t;
-        for (int b = 0; b < Blocks; ++b) {
-            t.blockIds.push_back("block-" + std::to_string(b));
-            for (int c = 0; c < CommandsPerBlock; ++c) {
-                t.commandIds.push_back("cmd-" + std::to_string(b) + "-" + std::to_string(c));
-                t.lines.push_back(Line(b, c, false));
-            }
-        }
-        return t;
-    }(), [] {
-        ChapterTexts t;
-        for (int b = 0; b < Blocks; ++b) {
-            t.blockIds.push_back("block-" + std::to_string(b));
-            for (int c = 0; c < CommandsPerBlock; ++c) {
-                t.commandIds.push_back("cmd-" + std::to_string(b) + "-" + std::to_string(c));
-                t.lines.push_back(Line(b, c, true));
-            }
-        }
-        return t;
-    }()};
+    static const ChapterTexts texts[2] = {MakeTexts(false), MakeTexts(true)};
     return texts[varied ? 1 : 0];
 }
 
@@ -166,17 +158,26 @@ BENCHMARK(BM_CreateReadStream)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::k
 
 // The zlib floor of each container: inflating its body into a buffer of the known size (the Zlib
 // container with zlib's Adler-32 check, as the stream demands).
+// The compressed body of the image a floor benchmark's arguments pick, and room for its output.
+struct BareInput {
+    BinaryCompression compression;
+    ByteArray image, out;
+    explicit BareInput(const benchmark::State& state)
+        : compression(static_cast<BinaryCompression>(state.range(0))),
+          image(ImageOf(compression, state.range(1) != 0)),
+          out(ImageOf(BinaryCompression::None, state.range(1) != 0).size() - BinarySerializer::HeaderSize) {}
+    const std::uint8_t* In() const { return image.data() + BinarySerializer::HeaderSize; }
+    std::size_t InSize() const { return image.size() - BinarySerializer::HeaderSize; }
+};
+
 void BM_BareInflate(benchmark::State& state) {
-    auto compression = static_cast<BinaryCompression>(state.range(0));
-    const bool varied = state.range(1) != 0;
-    ByteArray image = ImageOf(compression, varied);
-    std::size_t bodySize = ImageOf(BinaryCompression::None, varied).size() - BinarySerializer::HeaderSize;
-    ByteArray out(bodySize);
+    BareInput input(state);
+    ByteArray& out = input.out;
     for (auto _ : state) {
         z_stream z{};
-        inflateInit2(&z, compression == BinaryCompression::Zlib ? 15 : -15);
-        z.next_in = image.data() + BinarySerializer::HeaderSize;
-        z.avail_in = static_cast<uInt>(image.size() - BinarySerializer::HeaderSize);
+        inflateInit2(&z, input.compression == BinaryCompression::Zlib ? 15 : -15);
+        z.next_in = const_cast<Bytef*>(input.In());
+        z.avail_in = static_cast<uInt>(input.InSize());
         z.next_out = out.data();
         z.avail_out = static_cast<uInt>(out.size());
         inflate(&z, Z_FINISH);
@@ -188,16 +189,13 @@ BENCHMARK(BM_BareInflate)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMilli
 
 // The libdeflate floor of each container, into a buffer of the known size.
 void BM_BareLibdeflate(benchmark::State& state) {
-    auto compression = static_cast<BinaryCompression>(state.range(0));
-    const bool varied = state.range(1) != 0;
-    ByteArray image = ImageOf(compression, varied);
-    std::size_t bodySize = ImageOf(BinaryCompression::None, varied).size() - BinarySerializer::HeaderSize;
-    ByteArray out(bodySize);
+    BareInput input(state);
+    ByteArray& out = input.out;
     libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    const std::uint8_t* in = image.data() + BinarySerializer::HeaderSize;
-    const std::size_t inSize = image.size() - BinarySerializer::HeaderSize;
+    const std::uint8_t* in = input.In();
+    const std::size_t inSize = input.InSize();
     for (auto _ : state) {
-        if (compression == BinaryCompression::Zlib) libdeflate_zlib_decompress(d, in, inSize, out.data(), out.size(), nullptr);
+        if (input.compression == BinaryCompression::Zlib) libdeflate_zlib_decompress(d, in, inSize, out.data(), out.size(), nullptr);
         else libdeflate_deflate_decompress(d, in, inSize, out.data(), out.size(), nullptr);
         benchmark::DoNotOptimize(out.data());
     }

@@ -108,16 +108,20 @@ void PngThroughLoader(benchmark::State& state) {
     PngFile();
     for (auto _ : state) benchmark::DoNotOptimize(TextureLoader::Decode(PngFile()));
 }
+// libpng's simplified reader, straight into RGBA.
+void ReadPng(std::uint8_t* out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&image, PngFile().data(), PngFile().size());
+    image.format = PNG_FORMAT_RGBA;
+    png_image_finish_read(&image, nullptr, out, 0, nullptr);
+}
 void PngDirect(benchmark::State& state) {
     PngFile();
     Bytes out(static_cast<std::size_t>(Size) * Size * 4);
     for (auto _ : state) {
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&image, PngFile().data(), PngFile().size());
-        image.format = PNG_FORMAT_RGBA;
-        png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
+        ReadPng(out.data());
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -128,12 +132,7 @@ void PngDirectFirstTouch(benchmark::State& state) {
     const std::size_t size = static_cast<std::size_t>(Size) * Size * 4;
     for (auto _ : state) {
         auto out = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&image, PngFile().data(), PngFile().size());
-        image.format = PNG_FORMAT_RGBA;
-        png_image_finish_read(&image, nullptr, out.get(), 0, nullptr);
+        ReadPng(out.get());
         benchmark::DoNotOptimize(out.get());
     }
 }
