@@ -122,12 +122,12 @@ TEST(WebForm, EncodesFieldsInOrder) {
     Host::WebForm form;
     form.AddField("grant_type", "password");
     form.AddField("username", "a b&c=d");
-    form.AddField("password", "p\xc3\xa9+%/~");
+    form.AddField("password", "p\xc3\xa9+%/~*");
     form.AddField("package_name", "");
     auto bytes = form.Encode();
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-              "grant_type=password&username=a+b%26c%3Dd&password=p%C3%A9%2B%25%2F~&package_name=");
-    EXPECT_EQ(Host::UrlEscape("a b\r\n"), "a%20b%0D%0A");
+              "grant_type=password&username=a+b%26c%3Dd&password=p%C3%A9%2B%25%2F%7E*&package_name=");
+    EXPECT_EQ(Host::UrlEscape("a b\r\n~*"), "a%20b%0D%0A~%2A");
 }
 
 } // namespace

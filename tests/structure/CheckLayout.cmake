@@ -12,6 +12,7 @@ set(rules
   "src/player/engine|host/,resources/,player/story/,player/engine/"
   "src/player/modules|host/,resources/,player/story/,player/engine/,player/text/,player/modules/"
   "src/player/particles|host/,player/particles/"
+  "src/server|host/,server/"
   "src/download|host/,resources/,download/"
   "src/platform|host/,platform/"
   "apps/player|host/,resources/,player/,platform/")

@@ -4,16 +4,17 @@ namespace Host {
 
 namespace {
 
-std::string Escape(std::string_view text, bool spaceAsPlus) {
+// Form encoding keeps "*-._" as they are (and writes a space as "+"); URL escaping keeps "-._~".
+std::string Escape(std::string_view text, bool form) {
     static constexpr char Hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~';
-        if (unreserved) {
+        bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                    c == '.' || c == '_' || (form ? c == '*' : c == '~');
+        if (kept) {
             out += static_cast<char>(c);
-        } else if (c == ' ' && spaceAsPlus) {
+        } else if (c == ' ' && form) {
             out += '+';
         } else {
             out += '%';

@@ -24,7 +24,7 @@ private:
 
 // Percent-escapes every byte but letters, digits and "-._~" (RFC 3986 unreserved).
 std::string UrlEscape(std::string_view text);
-// As UrlEscape, with a space as "+" (form encoding).
+// Form encoding: every byte but letters, digits and "*-._" percent-escaped, a space as "+".
 std::string FormEscape(std::string_view text);
 
 } // namespace Host
