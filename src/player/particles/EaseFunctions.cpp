@@ -2,12 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace Quillora::Player::Particles {
 namespace {
 
-constexpr float Pi = 3.14159265358979f;
+constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float HalfPi = Pi / 2;
 constexpr float BackS = 1.70158f;
 constexpr float BackInOutS = 1.70158f * 1.525f;

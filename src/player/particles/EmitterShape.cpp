@@ -1,13 +1,14 @@
 #include "player/particles/EmitterShape.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "player/particles/ParticleEmitter.h"
 
 namespace Quillora::Player::Particles {
 namespace {
 
-constexpr float Pi = 3.14159265358979f;
+constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float TwoPi = 2 * Pi;
 constexpr std::string_view BoxType = "box";
 constexpr std::string_view CircleType = "circle";

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Quillora::Player::Particles {
 namespace {
 
-constexpr float Pi = 3.14159265358979f;
+constexpr float Pi = std::numbers::pi_v<float>;
 constexpr float StepSeconds = 0.0166666f;
 constexpr float HalfwayAge = 0.5f;
 constexpr std::string_view DefaultInEase = "easeInSine";

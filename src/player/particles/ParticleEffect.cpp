@@ -1,6 +1,7 @@
 #include "player/particles/ParticleEffect.h"
 
 #include <algorithm>
+#include <numbers>
 #include <string>
 
 #include "host/core/Log.h"
@@ -12,7 +13,7 @@
 namespace Quillora::Player::Particles {
 namespace {
 
-constexpr float Pi = 3.14159265358979f;
+constexpr float Pi = std::numbers::pi_v<float>;
 constexpr int SingleFrameLook = 0;
 constexpr int AnimatedLook = 1;
 
