@@ -54,7 +54,7 @@ struct RecordingRenderer : P::ParticleRenderer {
         bool destroyed = false;
     };
     explicit RecordingRenderer(std::shared_ptr<Log> log) : log(std::move(log)) {}
-    void UpdateParticles(const std::vector<P::Particle>& particles) override {
+    void UpdateParticles(std::span<const P::Particle> particles) override {
         ++log->draws;
         log->lastCount = particles.size();
     }
@@ -101,7 +101,7 @@ struct RecordingCallback : P::SpawnCallback {
         spawned.push_back(record);
         return result;
     }
-    int AllowParticles(int wanted, std::size_t) override { return wanted; }
+    int AllowParticles(int wanted) override { return wanted; }
     Host::Random& Random() override { return random; }
 
     Host::Random random;

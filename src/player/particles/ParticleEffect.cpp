@@ -75,11 +75,11 @@ void ParticleEffect::Update(float dt) {
     }
     // Spawners started by particles land in the list and first run next frame. A particle that
     // finished inside its burst is not updated again, so its end spawns fire once.
-    for (auto& particle : particles)
-        if (!particle.finished) particle.Update(dt, *this);
+    for (std::size_t i = head; i < particles.size(); ++i)
+        if (!particles[i].finished) particles[i].Update(dt, *this);
     std::erase_if(spawners, [](const SpawnerPtr& spawner) { return spawner->finished; });
-    std::erase_if(particles, [](const Particle& particle) { return particle.finished; });
-    if (renderer) renderer->UpdateParticles(particles);
+    RemoveFinishedParticles();
+    if (renderer) renderer->UpdateParticles(Particles());
 }
 
 void ParticleEffect::SetX(float x) {
@@ -161,7 +161,18 @@ std::shared_ptr<ParticleSequence> ParticleEffect::SpawnSequence(int id) {
     return sequence;
 }
 
-int ParticleEffect::AllowParticles(int wanted, std::size_t live) {
+void ParticleEffect::RemoveFinishedParticles() {
+    while (head < particles.size() && particles[head].finished) ++head;
+    auto finished = [](const Particle& particle) { return particle.finished; };
+    particles.erase(std::remove_if(particles.begin() + std::ptrdiff_t(head), particles.end(), finished), particles.end());
+    if (head > 0 && head * 2 >= particles.size()) {
+        particles.erase(particles.begin(), particles.begin() + std::ptrdiff_t(head));
+        head = 0;
+    }
+}
+
+int ParticleEffect::AllowParticles(int wanted) {
+    const std::size_t live = particles.size() - head;
     std::size_t room = live < maxLiveParticles ? maxLiveParticles - live : 0;
     if (std::size_t(wanted) <= room) return wanted;
     WarnLimit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,18 +49,20 @@ public:
     std::shared_ptr<ParticleEmitter> SpawnEmitter(int id);
     std::shared_ptr<ParticleSequence> SpawnSequence(int id);
 
-    const std::vector<Particle>& Particles() const { return particles; }
+    // The live particles, in order of emission.
+    std::span<const Particle> Particles() const { return {particles.data() + head, particles.size() - head}; }
     const std::vector<SpawnerPtr>& Spawners() const { return spawners; }
     Host::GameObject* Object() const { return object.get(); }
     ParticleRenderer* Renderer() const { return renderer.get(); }
     Host::Vec3 LocalPosition() const { return localPosition; }
 
     // SpawnCallback
-    int AllowParticles(int wanted, std::size_t live) override;
+    int AllowParticles(int wanted) override;
     Host::Random& Random() override { return *random; }
 
 private:
     void WarnLimit();
+    void RemoveFinishedParticles();
 
     std::shared_ptr<const ParticleAssets> assets;
     std::size_t maxLiveParticles;
@@ -69,7 +72,10 @@ private:
     std::shared_ptr<Host::GameObject> object;
     std::unique_ptr<ParticleRenderer> renderer;
     std::vector<SpawnerPtr> spawners;
+    // Particles before `head` have finished: oldest particles die first, so they are dropped by
+    // moving `head` and the vector is compacted only once they make up half of it.
     std::vector<Particle> particles;
+    std::size_t head = 0;
     std::vector<int> startingEmitters;   // ids of the emitters whose children are being started
     Host::Vec3 localPosition;
     bool running = true;

@@ -54,7 +54,7 @@ void ParticleEmitter::Emit(float offset, std::vector<Particle>& particles, Spawn
     if (!look || !shape) return;
     Host::Random& random = callback.Random();
     int count = std::max(0, random.Range(record->spawnCountMin, record->spawnCountMax));
-    count = callback.AllowParticles(count, particles.size());
+    count = callback.AllowParticles(count);
     if (count <= 0) return;
     shape->Prepare(count);
     for (int i = 0; i < count; ++i) {

@@ -2,7 +2,7 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "host/core/GameObject.h"
 #include "host/core/Math.h"
@@ -17,7 +17,7 @@ class ParticleRenderer {
 public:
     virtual ~ParticleRenderer() = default;
     // The particles of this frame (also called with an empty list).
-    virtual void UpdateParticles(const std::vector<Particle>& particles) = 0;
+    virtual void UpdateParticles(std::span<const Particle> particles) = 0;
     virtual void SetVisible(bool visible) = 0;
     virtual void SetColor(Host::Color color, float saturation) = 0;
     // Frees what the renderer made and destroys its scene object.

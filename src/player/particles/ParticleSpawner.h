@@ -20,7 +20,7 @@ public:
     // The started spawner, already in the effect's list, or null when the record starts nothing.
     virtual std::shared_ptr<ParticleSpawner> Spawn(const BundleData::Spawn& record) = 0;
     // How many particles a burst of `wanted` may still add (the effect's safety limit).
-    virtual int AllowParticles(int wanted, std::size_t live) = 0;
+    virtual int AllowParticles(int wanted) = 0;
     // The draws of this effect.
     virtual Host::Random& Random() = 0;
 };
