@@ -51,38 +51,32 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// `next` is where the search starts: files usually list their keys in the table's order, so the
+// field after the last one matched is tried first.
 template <class T>
-const Field<T>* FindField(std::span<const Field<T>> table, std::string_view key) {
-    for (const auto& field : table)
-        if (field.name == key) return &field;
+const Field<T>* FindField(std::span<const Field<T>> table, std::string_view key, std::size_t& next) {
+    if (next < table.size() && table[next].name == key) return &table[next++];
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].name == key) {
+            next = i + 1;
+            return &table[i];
+        }
     for (const auto& field : table)
         if (EqualsIgnoringCase(field.name, key)) return &field;
     return nullptr;
 }
 
-// Walks the DOM into records, keeping the key path for the first failure.
+// Walks the DOM into records. The first failure stops the walk; each level it unwinds through
+// puts its key or index in front of the path, so a file that reads costs no path keeping.
 class Reader {
 public:
     bool Failed() const { return failed; }
-    const std::string& Error() const { return error; }
+    std::string Error() const { return (path.empty() ? std::string("(root)") : path) + ": " + error; }
 
     void Fail(std::string_view what) {
         if (failed) return;
         failed = true;
-        error.clear();
-        for (const auto& step : path) {
-            if (step.index >= 0) {
-                error += '[';
-                error += std::to_string(step.index);
-                error += ']';
-            } else {
-                if (!error.empty()) error += '.';
-                error += step.key;
-            }
-        }
-        if (error.empty()) error = "(root)";
-        error += ": ";
-        error += what;
+        error = what;
     }
 
     void Read(float& out, element value) {
@@ -128,10 +122,9 @@ public:
         out.reserve(array.size());
         long index = 0;
         for (element item : array) {
-            path.push_back({{}, index++});
             Read(out.emplace_back(), item);
-            path.pop_back();
-            if (failed) return;
+            if (failed) return Prefix("[" + std::to_string(index) + "]");
+            ++index;
         }
     }
 
@@ -141,11 +134,9 @@ public:
         if (value.type() != element_type::OBJECT) return Fail("expected an object");
         simdjson::dom::object object = value.get_object().value_unsafe();
         for (auto member : object) {
-            path.push_back({member.key, -1});
             AtlasData::Frame frame;
             Read(frame, member.value);
-            path.pop_back();
-            if (failed) return;
+            if (failed) return Prefix(member.key);
             out.insert_or_assign(std::string(member.key), frame);
         }
     }
@@ -157,21 +148,21 @@ public:
         if (value.type() != element_type::OBJECT) return Fail("expected an object");
         auto table = TableOf(static_cast<T*>(nullptr));
         simdjson::dom::object object = value.get_object().value_unsafe();
+        std::size_t next = 0;
         for (auto member : object) {
-            const Field<T>* field = FindField(table, member.key);
+            const Field<T>* field = FindField(table, member.key, next);
             if (!field) continue;
-            path.push_back({field->name, -1});
             field->read(*this, out, member.value);
-            path.pop_back();
-            if (failed) return;
+            if (failed) return Prefix(field->name);
         }
     }
 
 private:
-    struct Step {
-        std::string_view key;
-        long index;
-    };
+    // Puts a key (joined by '.') or an index ("[n]") in front of the failure's path.
+    void Prefix(std::string_view step) {
+        if (!path.empty() && path.front() != '[') path.insert(path.begin(), '.');
+        path.insert(0, step);
+    }
 
     static bool Number(element value, double& out) {
         switch (value.type()) {
@@ -182,7 +173,7 @@ private:
         }
     }
 
-    std::vector<Step> path;
+    std::string path;
     bool failed = false;
     std::string error;
 };
