@@ -4,6 +4,7 @@
 #include "host/render/Camera.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/Scene2D.h"
+#include "player/stage/SequenceNode.h"
 #include "player/stage/TransformNode.h"
 
 namespace Quillora::Player {
@@ -37,6 +38,7 @@ StageScene StageScene::Create() {
     scene.sceneRenderCamera = MakeCamera("SceneRenderCamera", scene.object.get(), false);
     scene.transformNodes = scene.object->AddComponent<Scene2DNodes::TransformNode>();
     scene.imageNodes = scene.object->AddComponent<Scene2DNodes::ImageNode>();
+    scene.sequenceNodes = scene.object->AddComponent<Scene2DNodes::SequenceNode>();
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;

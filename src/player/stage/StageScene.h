@@ -15,6 +15,7 @@ class Scene2D;
 namespace Scene2DNodes {
 class TransformNode;
 class ImageNode;
+class SequenceNode;
 } // namespace Scene2DNodes
 
 // The stage's scene, set up in code: the stage object with its module and node-type components,
@@ -36,6 +37,7 @@ struct StageScene {
     Host::Camera* sceneRenderCamera = nullptr;
     Scene2DNodes::TransformNode* transformNodes = nullptr;
     Scene2DNodes::ImageNode* imageNodes = nullptr;
+    Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
 
     static StageScene Create();
 };
