@@ -65,10 +65,9 @@ void main() {
 // Colour burn, linear burn and colour dodge have states that can only move the destination one
 // way, so they show the nearest effect their state allows.
 constexpr const char* ImageFragment = R"(
-uniform sampler2D _MainTex;
 out vec4 o_color;
 void main() {
-    vec4 c = texture(_MainTex, v_uv) * v_color;
+    vec4 c = SampleMain(v_uv) * v_color;
 #ifdef SATURATION
     float luma = dot(c.rgb, vec3(0.299, 0.587, 0.114));
     c.rgb = mix(vec3(luma), c.rgb, v_saturation);
@@ -106,6 +105,31 @@ void main() {
 }
 )";
 
+// How the image shader reads its texture.
+constexpr const char* ImageSample = R"(
+uniform sampler2D _MainTex;
+vec4 SampleMain(vec2 uv) {
+    return texture(_MainTex, uv);
+}
+)";
+
+// How the scroll shader reads it: the quad's span of the texture widened where "_Perspective"
+// narrows an edge (x and z: the bottom and top edge's width; y and w: the left and right edge's
+// height), tiled by "_Scale", shifted by "_Offset" and wrapped here, since the texture itself is
+// clamped.
+constexpr const char* ScrollSample = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Offset;
+uniform vec4 _Scale;
+uniform vec4 _Perspective;
+vec4 SampleMain(vec2 uv) {
+    float across = max(mix(_Perspective.x, _Perspective.z, uv.y), 0.001);
+    float up = max(mix(_Perspective.y, _Perspective.w, uv.x), 0.001);
+    vec2 p = vec2((uv.x - 0.5) / across + 0.5, (uv.y - 0.5) / up + 0.5);
+    return texture(_MainTex, fract(p * _Scale.xy + _Offset.xy));
+}
+)";
+
 ShaderProperty Prop(const char* name, PropertyType type, Vec4 value = {}) {
     ShaderProperty p;
     p.name = name;
@@ -120,6 +144,7 @@ std::vector<ShaderProperty> BlendProperties(float src, float dst) {
 }
 
 std::string Fragment(const char* body) { return std::string(FragmentInputs) + body; }
+std::string Fragment(const char* sample, const char* body) { return std::string(FragmentInputs) + sample + body; }
 
 } // namespace
 
@@ -139,14 +164,22 @@ void RegisterBuiltinShaders() {
                       withBlend({Prop("_MainTex", PropertyType::Texture),
                                  Prop("_MainTex_ST", PropertyType::Vector, {1, 1, 0, 0})},
                                 1, 0)});
-    Shader::Register({BuiltinShaders::Image, CommonVertex, Fragment(ImageFragment),
-                      {"SATURATION", "BLEND_DARKEN", "BLEND_MULTIPLY", "BLEND_COLOR_BURN", "BLEND_LINEAR_BURN",
-                       "BLEND_LIGHTEN", "BLEND_COLOR_DODGE", "BLEND_OVERLAY", "BLEND_OVERLAY2", "BLEND_SOFT_LIGHT",
-                       "BLEND_SOFT_LIGHT2", "BLEND_HARD_LIGHT", "BLEND_HARD_LIGHT2", "BLEND_VIVID_LIGHT",
-                       "BLEND_VIVID_LIGHT2", "BLEND_LINEAR_LIGHT", "BLEND_LINEAR_LIGHT2"},
-                      withBlend({Prop("_MainTex", PropertyType::Texture), Prop("_Color", PropertyType::Color, {1, 1, 1, 1}),
-                                 Prop("_Saturation", PropertyType::Float, {1, 0, 0, 0})},
-                                5, 10)});
+    const std::vector<std::string> imageKeywords = {
+        "SATURATION",         "BLEND_DARKEN",       "BLEND_MULTIPLY",    "BLEND_COLOR_BURN",  "BLEND_LINEAR_BURN",
+        "BLEND_LIGHTEN",      "BLEND_COLOR_DODGE",  "BLEND_OVERLAY",     "BLEND_OVERLAY2",    "BLEND_SOFT_LIGHT",
+        "BLEND_SOFT_LIGHT2",  "BLEND_HARD_LIGHT",   "BLEND_HARD_LIGHT2", "BLEND_VIVID_LIGHT", "BLEND_VIVID_LIGHT2",
+        "BLEND_LINEAR_LIGHT", "BLEND_LINEAR_LIGHT2"};
+    const std::vector<ShaderProperty> imageProperties = {Prop("_MainTex", PropertyType::Texture),
+                                                         Prop("_Color", PropertyType::Color, {1, 1, 1, 1}),
+                                                         Prop("_Saturation", PropertyType::Float, {1, 0, 0, 0})};
+    Shader::Register({BuiltinShaders::Image, CommonVertex, Fragment(ImageSample, ImageFragment), imageKeywords,
+                      withBlend(imageProperties, 5, 10)});
+    auto scrollProperties = imageProperties;
+    scrollProperties.push_back(Prop("_Offset", PropertyType::Vector, {0, 0, 0, 0}));
+    scrollProperties.push_back(Prop("_Scale", PropertyType::Vector, {1, 1, 0, 0}));
+    scrollProperties.push_back(Prop("_Perspective", PropertyType::Vector, {1, 1, 1, 1}));
+    Shader::Register({BuiltinShaders::ImageScroll, CommonVertex, Fragment(ScrollSample, ImageFragment), imageKeywords,
+                      withBlend(scrollProperties, 5, 10)});
 }
 
 } // namespace Host

@@ -89,6 +89,10 @@ inline constexpr const char* Color = "Host/Color";
 // "BLEND_VIVID_LIGHT2", "BLEND_LINEAR_LIGHT", "BLEND_LINEAR_LIGHT2"; blend state from the integer
 // properties "_SrcBlend", "_DstBlend" and "_BlendOp" (defaults 5, 10, 0: alpha blending).
 inline constexpr const char* Image = "Host/Image";
+// The image shader with a scrolling texture: the image shader's properties and keywords plus
+// "_Offset" (texture units, wrapping), "_Scale" (tiling, x and y) and "_Perspective" (the bottom,
+// left, top and right edges' narrowing factors, 1: none).
+inline constexpr const char* ImageScroll = "Host/ImageScroll";
 // Copies "_MainTex" unblended ("_MainTex_ST" = scale x, y, offset z, w), for Graphics::Blit.
 inline constexpr const char* Blit = "Host/Blit";
 // The vertex shader of the built-in shaders, for libraries that register their own: passes the

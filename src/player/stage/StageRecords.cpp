@@ -1,6 +1,7 @@
 #include "player/stage/StageRecords.h"
 
 #include "player/stage/ImageNode.h"
+#include "player/stage/ImageScrollNode.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/story/StoryRecords.h"
@@ -12,6 +13,7 @@ void RegisterStageRecords() {
         RegisterStoryRecords(); // the base description and the scene data
         RegisterRecords<Scene2DNodes::TransformNode::Description>(); // TransformNode.h
         RegisterRecords<Scene2DNodes::ImageNode::Description>();     // ImageNode.h
+        RegisterRecords<Scene2DNodes::ImageScrollNode::Description>(); // ImageScrollNode.h
         RegisterRecords<Scene2DNodes::SequenceNode::Frame, Scene2DNodes::SequenceNode::Description>(); // SequenceNode.h
         return true;
     }();

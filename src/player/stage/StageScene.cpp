@@ -3,6 +3,7 @@
 #include "host/core/GameObject.h"
 #include "host/render/Camera.h"
 #include "player/stage/ImageNode.h"
+#include "player/stage/ImageScrollNode.h"
 #include "player/stage/Scene2D.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/TransformNode.h"
@@ -39,6 +40,8 @@ StageScene StageScene::Create() {
     scene.transformNodes = scene.object->AddComponent<Scene2DNodes::TransformNode>();
     scene.imageNodes = scene.object->AddComponent<Scene2DNodes::ImageNode>();
     scene.sequenceNodes = scene.object->AddComponent<Scene2DNodes::SequenceNode>();
+    scene.imageScrollNodes = scene.object->AddComponent<Scene2DNodes::ImageScrollNode>();
+    scene.imageScrollNodes->_imageNode = scene.imageNodes;
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;

@@ -15,6 +15,7 @@ class Scene2D;
 namespace Scene2DNodes {
 class TransformNode;
 class ImageNode;
+class ImageScrollNode;
 class SequenceNode;
 } // namespace Scene2DNodes
 
@@ -38,6 +39,7 @@ struct StageScene {
     Scene2DNodes::TransformNode* transformNodes = nullptr;
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
+    Scene2DNodes::ImageScrollNode* imageScrollNodes = nullptr;
 
     static StageScene Create();
 };
