@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -16,7 +17,11 @@
 #include "host/audio/AudioOutput.h"
 #include "host/core/Log.h"
 #include "host/core/Loop.h"
+#include "host/core/GameObject.h"
 #include "host/core/Time.h"
+#include "host/render/Camera.h"
+#include "host/render/Graphics.h"
+#include "host/window/Window.h"
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
 
@@ -28,20 +33,25 @@ struct Options {
     std::string name;
     bool headless = false;
     bool quiet = false;
+    std::string screenshot;
+    int width = 1280;
+    int height = 720;
     int interactive = -1; // -1: when standard input is a terminal
     long long frames = 0; // 0: until the episode ends or the player is asked to quit
 };
 
 void Usage() {
     std::cout << "usage: quillora-player [--story DIR] [--episode ID] [--name NAME] [--auto | --interactive]\n"
-                 "                       [--headless] [--frames N] [--quiet]\n"
+                 "                       [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--quiet]\n"
                  "  --story DIR    a story folder built by storykit (default: the sample story)\n"
                  "  --episode ID   the episode to play (default: the first)\n"
                  "  --name NAME    the player's name in the story\n"
                  "  --auto         tap and choose by itself; --interactive: Enter continues, a number chooses\n"
                  "                 (default: interactive when standard input is a terminal)\n"
-                 "  --headless     no window and no sound device\n"
+                 "  --headless     no window and no sound device (a window opens when a display exists)\n"
                  "  --frames N     stop after N frames\n"
+                 "  --screenshot FILE  write a PNG of the frame after --frames N, or of the last frame\n"
+                 "  --size WxH     the window or headless frame size in pixels (default 1280x720)\n"
                  "  --quiet        log warnings and errors only\n";
 }
 
@@ -67,6 +77,15 @@ bool Parse(int argc, char** argv, Options& options) {
             char* end = nullptr;
             options.frames = std::strtoll(argv[++i], &end, 10);
             if (!end || *end || options.frames < 0) return false;
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot) || options.screenshot.empty()) return false;
+        } else if (arg == "--size" && i + 1 < argc) {
+            int w = 0, h = 0;
+            char rest = 0;
+            if (std::sscanf(argv[++i], "%dx%d%c", &w, &h, &rest) != 2 || w < 1 || h < 1 || w > 8192 || h > 8192)
+                return false;
+            options.width = w;
+            options.height = h;
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             std::exit(0);
@@ -85,6 +104,43 @@ std::string DefaultStory(const char* argv0) {
 }
 
 extern "C" void OnSignal(int) { Host::Loop::Quit(); }
+
+// The camera the stage is seen through: orthographic, 10 units high, behind the scene at z -10.
+void CreateMainCamera() {
+    auto object = Host::GameObject::Create("Main Camera");
+    object->SetLocalPosition({0, 0, -10});
+    auto* camera = object->AddComponent<Host::Camera>();
+    camera->SetOrthographicSize(5);
+    camera->SetBackgroundColor({0.08f, 0.09f, 0.12f, 1});
+}
+
+// Takes the frame after --frames N (or the frame in which the loop is asked to stop) and writes it
+// when the player stops.
+struct Screenshot {
+    std::string path;
+    long long atFrame = 0;
+    long long rendered = 0;
+    std::optional<Host::Image> image;
+
+    void OnFrameRendered() {
+        ++rendered;
+        if (path.empty()) return;
+        if (atFrame > 0 ? rendered == atFrame : Host::Loop::QuitRequested()) image = Host::Graphics::ReadPixels();
+    }
+    bool Write() {
+        if (path.empty()) return true;
+        if (!image) { // stopped before a frame was taken: render the last state once more
+            Host::Graphics::RenderFrame();
+            image = Host::Graphics::ReadPixels();
+        }
+        if (!image || !image->WritePng(path)) {
+            Host::Log::Error("The screenshot could not be written to " + path);
+            return false;
+        }
+        Host::Log::Info("Screenshot written to " + path);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -105,6 +161,17 @@ int main(int argc, char** argv) {
     Player::ResourceProvider::SetProvider(std::make_shared<Player::LocalDirResourceProvider>(story));
     if (!options.headless) Host::AudioOutput::Install(Host::AudioOutput::OpenDefault());
 
+    Host::WindowSettings windowSettings;
+    windowSettings.width = options.width;
+    windowSettings.height = options.height;
+    windowSettings.title = "Quillora";
+    windowSettings.mode = options.headless ? Host::WindowSettings::Mode::Headless : Host::WindowSettings::Mode::Auto;
+    auto window = Host::Window::Open(windowSettings);
+    if (!window) Host::Log::Warning("Nothing can be rendered on this machine; the story plays in the terminal only");
+    Screenshot screenshot{options.screenshot, options.frames, 0, std::nullopt};
+    if (window) window->SetFrameRendered([&screenshot] { screenshot.OnFrameRendered(); });
+    CreateMainCamera();
+
     PlayerApp::StorySession::Options sessionOptions;
     sessionOptions.episodeId = options.episode;
     sessionOptions.playerName = options.name;
@@ -124,15 +191,23 @@ int main(int argc, char** argv) {
         }).detach();
     }
 
-    Host::Log::Info("Quillora player: " + story + (options.headless ? " (headless)" : ""));
+    Host::Log::Info("Quillora player: " + story + (!window || window->IsHeadless() ? " (headless)" : ""));
+    // Decided before the frame renders, so the screenshot of the last frame is taken in time.
     auto quitWhenFinished = Host::Loop::AddHook(Host::Loop::Phase::Render, [session] {
         if (session->Finished()) Host::Loop::Quit();
     });
+    if (window) window->InstallHooks(); // after the quit hook
     long long frames = Host::Loop::Run(options.frames);
     Host::Loop::RemoveHook(quitWhenFinished);
     bool failed = session->Failed();
     Host::Log::Info("Quillora player stopped after " + std::to_string(frames) + " frames");
+    if (window && !screenshot.Write()) failed = true;
+    if (!window && !options.screenshot.empty()) {
+        Host::Log::Error("No screenshot: nothing was rendered");
+        failed = true;
+    }
     Host::Loop::Reset();
+    window.reset();
     Host::AudioOutput::Install(nullptr);
     Player::ResourceProvider::SetProvider(nullptr);
     std::fflush(stdout);

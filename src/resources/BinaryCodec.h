@@ -356,6 +356,7 @@ struct BinaryCodec<std::vector<T, A>> : CodecDefaults<std::vector<T, A>> {
     using Vector = std::vector<T, A>;
     static std::string Name() { return BinaryCodec<T>::Name() + "[]"; }
     static void Census(const Vector& v, BinaryWriter& w) {
+        BinaryWriter::Nest nest(w);
         for (const T& e : v) BinaryCodec<T>::Census(e, w);
     }
     static void Write(const Vector& v, BinaryWriter& w) {
@@ -367,9 +368,10 @@ struct BinaryCodec<std::vector<T, A>> : CodecDefaults<std::vector<T, A>> {
     static ReadStatus FromSequence(BinaryReader& r, std::size_t count, Vector& out, std::string_view&) {
         BinaryReader::Nest nest(r);
         Vector items;
-        // The count is checked against the bytes left; growing past a first slice keeps a
-        // hostile count from reserving more than the data can fill.
-        items.reserve(std::min<std::size_t>(count, 4096));
+        // The count is checked against the bytes left and the elements against the read's
+        // memory budget before anything is reserved.
+        r.Charge(count, sizeof(T));
+        items.reserve(count);
         std::string_view elementType;
         for (std::size_t i = 0; i < count; ++i) {
             items.emplace_back();
@@ -384,10 +386,13 @@ struct BinaryCodec<std::vector<T, A>> : CodecDefaults<std::vector<T, A>> {
 
 template <class M>
 struct MapCodec : CodecDefaults<M> {
+    // What a map node costs beyond its pair (links, colour or hash), for the memory budget.
+    static constexpr std::size_t MapNodeOverhead = 32;
     using K = typename M::key_type;
     using V = typename M::mapped_type;
     static std::string Name() { return "Map<" + BinaryCodec<K>::Name() + "," + BinaryCodec<V>::Name() + ">"; }
     static void Census(const M& m, BinaryWriter& w) {
+        BinaryWriter::Nest nest(w);
         for (const auto& [k, v] : m) {
             BinaryCodec<K>::Census(k, w);
             BinaryCodec<V>::Census(v, w);
@@ -404,6 +409,7 @@ struct MapCodec : CodecDefaults<M> {
     static void SetNull(M& m) { m.clear(); }
     static ReadStatus FromMap(BinaryReader& r, std::size_t count, M& out, std::string_view&) {
         BinaryReader::Nest nest(r);
+        r.Charge(count, sizeof(typename M::value_type) + MapNodeOverhead);
         M items;
         std::string_view keyType, valueType;
         for (std::size_t i = 0; i < count; ++i) {
@@ -544,9 +550,16 @@ ReadStatus ReadValue(BinaryReader& reader, T& out, std::string_view& valueType) 
             reader.TextInto(out);
             return ReadStatus::Stored;
         } else {
-            return C::FromText(reader.StringView(), out, valueType);
+            std::string_view text = reader.StringView();
+            reader.Charge(text.size());
+            return C::FromText(text, out, valueType);
         }
-    case BinaryValueKind::TextRef: return C::FromText(reader.PoolEntry(), out, valueType);
+    case BinaryValueKind::TextRef: {
+        // Every use of a pooled text is a copy of its own.
+        std::string_view text = reader.PoolEntry();
+        reader.Charge(text.size());
+        return C::FromText(text, out, valueType);
+    }
     case BinaryValueKind::Sequence: {
         std::size_t count = reader.Count(1);
         return C::FromSequence(reader, count, out, valueType);

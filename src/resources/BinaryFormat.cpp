@@ -22,6 +22,9 @@ constexpr const char* NotAMapSuffix = " is not a dictionary";
 constexpr const char* TypeNotFoundMessage = "type not found: ";
 constexpr const char* InvalidCastMessage = "Invalid cast: ";
 
+// What a shared record costs beyond the record itself (the shared control block).
+constexpr std::size_t SharedObjectOverhead = 16;
+
 // Pooled lengths are marked one by one up to this; longer ones share the last mark.
 constexpr std::size_t MaxPooledLengthMark = 4096;
 
@@ -153,6 +156,13 @@ void BinaryWriter::CountText(std::string_view text) {
     *slot = static_cast<std::uint32_t>(census.size());
 }
 
+BinaryWriter::Nest::Nest(BinaryWriter& w) : writer(w) {
+    if (++writer.depth > BinaryReadOptions::DefaultMaxDepth) {
+        --writer.depth;
+        throw BinarySerializerError("BinarySerializer: values nested too deep");
+    }
+}
+
 const RecordType* BinaryWriter::TypeOf(const std::type_info& type) {
     if (!typeCache.empty() && typeCache.back().first == &type) return typeCache.back().second;
     for (const auto& [info, record] : typeCache) {
@@ -169,9 +179,10 @@ void BinaryWriter::CensusRecord(const RecordType& type, const void* object) {
             throw BinarySerializerError("BinarySerializer: cycle in the object graph at " + type.fullName);
         }
     }
-    if (path.size() / 2 >= static_cast<std::size_t>(BinaryReadOptions::DefaultMaxDepth)) {
+    if (depth >= BinaryReadOptions::DefaultMaxDepth) {
         throw BinarySerializerError("BinarySerializer: records nested too deep at " + type.fullName);
     }
+    Nest nest(*this);
     if (!rowIndex.count(&type)) {
         rowIndex.emplace(&type, static_cast<std::uint8_t>(std::min<std::size_t>(rows.size(), 255)));
         rows.push_back(&type);
@@ -260,9 +271,17 @@ void BinaryWriter::Count(std::size_t n) {
 
 // ---- reader ----
 
-BinaryReader::BinaryReader(std::span<const std::uint8_t> b, const BinaryReadOptions& o) : options(o), body(b) {}
+BinaryReader::BinaryReader(std::span<const std::uint8_t> b, const BinaryReadOptions& o) : options(o), body(b) {
+    std::size_t perByte = o.memoryPerBodyByte;
+    std::size_t proportional = perByte && b.size() > (SIZE_MAX - BinaryReadOptions::BaseMemory) / perByte
+                                   ? SIZE_MAX
+                                   : BinaryReadOptions::BaseMemory + perByte * b.size();
+    budget = std::min(proportional, o.maxMemory);
+}
 
 void BinaryReader::ThrowTruncated() { throw BinaryFormatError("data ends before the value it announces"); }
+
+void BinaryReader::ThrowOverBudget() { throw BinaryFormatError("the values need more memory than the image allows"); }
 
 std::uint32_t BinaryReader::VarLength() {
     // One and two bytes (texts shorter than 16 KB) without the general loop.
@@ -293,6 +312,8 @@ std::string_view BinaryReader::StringView() {
     const std::uint8_t* start = body.data() + pos;
     pos += length;
     if (IsWellFormedText(start, length)) return {reinterpret_cast<const char*>(start), length};
+    // A repaired text lives as long as the reader; each invalid byte may become three.
+    Charge(3 * static_cast<std::size_t>(length) + sizeof(std::string));
     repaired.push_back(std::make_unique<std::string>(TextEncoding::DecodeUtf8(start, length)));
     return *repaired.back();
 }
@@ -302,7 +323,9 @@ void BinaryReader::TextInto(std::string& out) {
     Need(length);
     const std::uint8_t* start = body.data() + pos;
     pos += length;
+    Charge(length);
     if (!IsWellFormedText(start, length)) {
+        Charge(2 * static_cast<std::size_t>(length));
         out = TextEncoding::DecodeUtf8(start, length);
         return;
     }
@@ -364,8 +387,13 @@ void BinaryReader::ReadPool() {
     std::int32_t n = Int32();
     if (n < 0) throw BinaryFormatError("negative pool count");
     if (static_cast<std::size_t>(n) > Remaining()) throw BinaryFormatError("pool count larger than the data left");
+    Charge(static_cast<std::size_t>(n), sizeof(std::string));
     poolEntries.reserve(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) poolEntries.emplace_back(StringView());
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::string_view text = StringView();
+        Charge(text.size());
+        poolEntries.emplace_back(text);
+    }
     textRefWidth = TextRefWidth(poolEntries.size());
 }
 
@@ -393,6 +421,7 @@ RecordInstance BinaryReader::ReadRecord(std::uint8_t code) {
         for (std::size_t i = 0; i < row.memberNames.size(); ++i) SkipValue();
         return {};
     }
+    Charge(instance.type->objectSize + SharedObjectOverhead);
     const std::vector<Row::Step>* mapping = row.lastMapping;
     if (row.lastType != instance.type) {
         mapping = nullptr;

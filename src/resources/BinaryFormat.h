@@ -72,6 +72,10 @@ struct BinaryWriteOptions {
 struct BinaryReadOptions {
     static constexpr std::size_t DefaultMaxBodySize = 256u * 1024 * 1024;
     static constexpr int DefaultMaxDepth = 512;
+    static constexpr std::size_t DefaultMemoryPerBodyByte = 64;
+    static constexpr std::size_t DefaultMaxMemory = 1024u * 1024 * 1024;
+    // Every read may use this much whatever the size of its body.
+    static constexpr std::size_t BaseMemory = 1024u * 1024;
 
     // Asked for an object to fill when a stored type name names no registered record type; may
     // answer with a record of any registered type, or with nothing.
@@ -82,6 +86,12 @@ struct BinaryReadOptions {
     std::size_t maxBodySize = DefaultMaxBodySize;
     // Records, sequences and maps nested deeper than this are not read.
     int maxDepth = DefaultMaxDepth;
+    // The memory one read may fill with what it makes (texts, elements, records, pool entries):
+    // BaseMemory plus memoryPerBodyByte for each byte of the body, at most maxMemory. A body
+    // that needs more is malformed: a few bytes can otherwise ask for gigabytes (one long pooled
+    // text referenced many times, millions of one-byte elements that cost dozens once read).
+    std::size_t memoryPerBodyByte = DefaultMemoryPerBodyByte;
+    std::size_t maxMemory = DefaultMaxMemory;
 };
 
 struct TransparentStringHash {
@@ -108,6 +118,19 @@ public:
         ~Transient() { --writer.transient; }
         Transient(const Transient&) = delete;
         Transient& operator=(const Transient&) = delete;
+
+    private:
+        BinaryWriter& writer;
+    };
+
+    // Guards one level of nesting in the census: records, sequences and maps count alike, as
+    // the reader counts them, so a tree deeper than the reader takes is not written.
+    class Nest {
+    public:
+        explicit Nest(BinaryWriter& w);
+        ~Nest() { --writer.depth; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
 
     private:
         BinaryWriter& writer;
@@ -152,6 +175,7 @@ private:
     std::size_t censusBytes = 0;  // an estimate of the body size, to reserve the output
     std::vector<std::unique_ptr<std::string>> owned;  // texts counted inside a Transient scope
     int transient = 0;
+    int depth = 0;
     std::vector<bool> pooledLength;  // lengths some pooled text has (up to a bound)
     std::vector<const RecordType*> rows;
     std::unordered_map<const RecordType*, std::uint8_t> rowIndex;
@@ -193,6 +217,17 @@ public:
     // Reads a signed count; negative gives 0; more items than bytes left is malformed.
     std::size_t Count(std::size_t bytesPerItem);
     std::size_t Remaining() const { return body.size() - pos; }
+    // Accounts bytes the read is about to make against its memory budget; past it the image is
+    // malformed.
+    void Charge(std::size_t bytes) {
+        if (bytes > budget) [[unlikely]] ThrowOverBudget();
+        budget -= bytes;
+    }
+    // Accounts count items of itemSize bytes each.
+    void Charge(std::size_t count, std::size_t itemSize) {
+        if (itemSize && count > budget / itemSize) [[unlikely]] ThrowOverBudget();
+        Charge(count * itemSize);
+    }
 
     // Reads the type table and gives its row count. A table of more than maxRows rows is left
     // unread; rows past those a one-byte code can name are read over and not kept.
@@ -247,6 +282,7 @@ private:
         if (n > body.size() - pos) [[unlikely]] ThrowTruncated();
     }
     [[noreturn]] static void ThrowTruncated();
+    [[noreturn]] static void ThrowOverBudget();
     std::uint32_t VarLength();
     void SkipString();
 
@@ -254,6 +290,7 @@ private:
     std::size_t pos = 0;
     int depth = 0;
     int textRefWidth = 1;
+    std::size_t budget = 0;  // bytes the read may still make
     std::vector<Row> rows;
     std::vector<std::string> poolEntries;
     std::vector<std::unique_ptr<std::string>> repaired;  // invalid UTF-8 texts, made valid

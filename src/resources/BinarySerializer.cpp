@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <set>
+
+#include "resources/Inflate.h"
 
 namespace Quillora::Player {
 namespace {
-
-constexpr std::size_t ChunkSize = 65535;
-// Deflate expands at most about 1032 times; a hint beyond that is a lie.
-constexpr std::size_t MaxDeflateRatio = 1032;
 
 // The deflated input behind `prefix` free bytes.
 std::optional<ByteArray> Deflate(std::span<const std::uint8_t> input, int level, int windowBits, std::size_t prefix = 0) {
@@ -30,84 +28,71 @@ std::optional<ByteArray> Deflate(std::span<const std::uint8_t> input, int level,
     return out;
 }
 
-// Inflates up to the end of the stream (later bytes are ignored); nothing when the stream is
-// corrupt, ends early or inflates to more than maxSize bytes.
-std::optional<ByteArray> Inflate(std::span<const std::uint8_t> input, int windowBits, std::size_t sizeHint,
-                                 std::size_t maxSize) {
-    z_stream z{};
-    if (inflateInit2(&z, windowBits) != Z_OK) return std::nullopt;
-    std::size_t limitByInput = input.size() > SIZE_MAX / MaxDeflateRatio ? SIZE_MAX : input.size() * MaxDeflateRatio + 64;
-    ByteArray out;
-    out.resize(std::min({sizeHint, maxSize, limitByInput}) + 1);
-    z.next_in = const_cast<Bytef*>(input.data());
-    z.avail_in = static_cast<uInt>(std::min<std::size_t>(input.size(), UINT32_MAX));
-    std::size_t produced = 0;
-    bool ok = false;
-    for (;;) {
-        if (produced == out.size()) {
-            if (out.size() > maxSize) break;
-            out.resize(std::min(out.size() + std::max(out.size() / 2, ChunkSize), maxSize + 1));
-        }
-        z.next_out = out.data() + produced;
-        z.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - produced, UINT32_MAX));
-        uInt before = z.avail_out;
-        int result = inflate(&z, Z_NO_FLUSH);
-        produced += before - z.avail_out;
-        if (result == Z_STREAM_END) {
-            ok = produced <= maxSize;
-            break;
-        }
-        if (result != Z_OK && result != Z_BUF_ERROR) break;
-        if (result == Z_BUF_ERROR && z.avail_in == 0) break;  // the stream ends early
-        if (produced > maxSize) break;
-    }
-    inflateEnd(&z);
-    if (!ok) return std::nullopt;
-    out.resize(produced);
-    return out;
-}
-
 std::uint32_t ReadU32(std::span<const std::uint8_t> d, std::size_t at) {
     return Host::ByteOrder::ReadU32LE(d.data() + at);
 }
 
 BinaryValue ReadUntyped(BinaryReader& reader);
 
+// A text of the tree, accounted against the read's memory budget.
+BinaryValue UntypedText(BinaryReader& reader, std::string_view text) {
+    reader.Charge(text.size());
+    return BinaryValue(std::string(text));
+}
+
+// What one entry of the key index of a map costs (a tree node holding a position).
+constexpr std::size_t MapIndexNodeSize = 48;
+
 BinaryValue ReadUntypedCode(BinaryReader& reader, std::uint8_t code) {
+    using Pair = BinaryValue::Map::value_type;
     if (code < reader.RowCount()) {
         BinaryReader::Nest nest(reader);
         const BinaryReader::Row& row = reader.Rows()[code];
+        // Each record holds its own copies of the type and member names.
+        reader.Charge(row.memberNames.size() + 1, sizeof(Pair));
+        reader.Charge(row.typeName.size());
         BinaryValue::Map map;
         map.reserve(row.memberNames.size() + 1);
         map.emplace_back(BinaryValue(BinaryValue::TypeKey), BinaryValue(row.typeName));
-        for (const std::string& name : row.memberNames) map.emplace_back(BinaryValue(name), ReadUntyped(reader));
+        for (const std::string& name : row.memberNames) {
+            reader.Charge(name.size());
+            map.emplace_back(BinaryValue(name), ReadUntyped(reader));
+        }
         return BinaryValue(std::move(map));
     }
     switch (static_cast<BinaryValueKind>(code)) {
     case BinaryValueKind::Int: return BinaryValue(reader.Int32());
     case BinaryValueKind::Float: return BinaryValue(reader.Float());
-    case BinaryValueKind::Text: return BinaryValue(std::string(reader.StringView()));
-    case BinaryValueKind::TextRef: return BinaryValue(std::string(reader.PoolEntry()));
+    case BinaryValueKind::Text: return UntypedText(reader, reader.StringView());
+    case BinaryValueKind::TextRef: return UntypedText(reader, reader.PoolEntry());
     case BinaryValueKind::Sequence: {
         BinaryReader::Nest nest(reader);
         std::size_t count = reader.Count(1);
+        reader.Charge(count, sizeof(BinaryValue));
         BinaryValue::List list;
-        list.reserve(std::min<std::size_t>(count, 4096));
+        list.reserve(count);
         for (std::size_t i = 0; i < count; ++i) list.push_back(ReadUntyped(reader));
         return BinaryValue(std::move(list));
     }
     case BinaryValueKind::Map: {
         BinaryReader::Nest nest(reader);
         std::size_t count = reader.Count(2);
+        reader.Charge(count, sizeof(Pair) + MapIndexNodeSize);
         BinaryValue::Map map;
-        std::map<BinaryValue, std::size_t> index;
+        map.reserve(count);
+        // The index holds positions in map, ordered by the keys there, so no key is copied.
+        auto keyLess = [&map](std::size_t a, std::size_t b) { return map[a].first < map[b].first; };
+        std::set<std::size_t, decltype(keyLess)> index(keyLess);
         for (std::size_t i = 0; i < count; ++i) {
             BinaryValue key = ReadUntyped(reader);
             BinaryValue value = ReadUntyped(reader);
+            map.emplace_back(std::move(key), std::move(value));
             // A later pair with an equal key replaces the earlier one.
-            auto [at, added] = index.emplace(key, map.size());
-            if (added) map.emplace_back(std::move(key), std::move(value));
-            else map[at->second].second = std::move(value);
+            auto [at, added] = index.insert(map.size() - 1);
+            if (!added) {
+                map[*at].second = std::move(map.back().second);
+                map.pop_back();
+            }
         }
         return BinaryValue(std::move(map));
     }
@@ -181,10 +166,8 @@ bool BinarySerializer::ReadHead(BinaryReader& reader) {
 
 BinaryValue BinarySerializer::Deserialize(std::span<const std::uint8_t> data, const ReadOptions& options) {
     // The neutral tree reports nothing beyond the container.
-    ReadOptions quiet;
-    quiet.maxBodySize = options.maxBodySize;
-    quiet.maxDepth = options.maxDepth;
-    quiet.onError = options.onError;
+    ReadOptions quiet = options;
+    quiet.typeResolver = nullptr;
     std::optional<Body> body = CreateReadStream(data, quiet);
     if (!body) return {};
     quiet.onError = nullptr;

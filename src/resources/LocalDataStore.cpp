@@ -6,6 +6,7 @@
 
 #include "host/core/ByteOrder.h"
 #include "host/storage/Storage.h"
+#include "resources/Inflate.h"
 #include "resources/ResourceProvider.h"
 #include "resources/TextEncoding.h"
 
@@ -61,22 +62,12 @@ std::optional<ByteArray> LocalDataStore::Unpack(std::span<const std::uint8_t> fi
     // A data length the payload cannot inflate to is a lie; never allocate for it.
     if (size > MaxDataSize || size > payload * MaxDeflateRatio + 64) return std::nullopt;
 
-    ByteArray data(size);
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) return std::nullopt;
-    std::uint8_t spare = 0;
-    z.next_in = const_cast<Bytef*>(file.data() + HeaderSize);
-    z.avail_in = static_cast<uInt>(payload);
-    z.next_out = size ? data.data() : &spare;
-    z.avail_out = static_cast<uInt>(size);
-    int result = inflate(&z, Z_FINISH);
-    bool ended = result == Z_STREAM_END;
-    std::size_t produced = z.total_out;
-    // A stream that goes on once the buffer is full has more output than announced.
-    inflateEnd(&z);
-    if (!ended || produced != size) return std::nullopt;
-    if (static_cast<std::uint32_t>(crc32_z(0L, data.data(), data.size())) != crc) return std::nullopt;
-    return data;
+    // The buffer grows with what the payload really inflates to; a stream that goes on past the
+    // announced length, or ends before it, is damaged.
+    std::optional<ByteArray> inflated = Inflate(file.subspan(HeaderSize, payload), -15, size, size);
+    if (!inflated || inflated->size() != size) return std::nullopt;
+    if (static_cast<std::uint32_t>(crc32_z(0L, inflated->data(), inflated->size())) != crc) return std::nullopt;
+    return inflated;
 }
 
 std::optional<ByteArray> LocalDataStore::LoadFile(const std::string& name, bool allowBackup) {

@@ -148,6 +148,7 @@ public:
         bool created = false;
         RecordType& type = RecordRegistry::Register(typeid(T), fullName, &created);
         if (!created) return;
+        type.objectSize = sizeof(T);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             type.make = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
         }

@@ -58,6 +58,7 @@ public:
     const std::string name;
 
     std::shared_ptr<void> (*make)() = nullptr;  // null when there is no default constructor
+    std::size_t objectSize = 0;  // the size of one object, for the reader's memory budget
     std::optional<std::type_index> base;
     void* (*toBase)(void*) = nullptr;
     std::vector<std::unique_ptr<RecordMember>> ownMembers;  // in declaration order

@@ -25,6 +25,10 @@ std::int32_t ClampLength(std::size_t size) {
     return size > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(size);
 }
 
+// The array a provider is handing over on this thread right now, if any (callbacks that run
+// before the call returns nest, so each hand-over remembers the one around it).
+thread_local const ByteArray* handedOver = nullptr;
+
 } // namespace
 
 ResourceProvider::ResourceProvider() : id(NextId()) {}
@@ -35,9 +39,19 @@ void ResourceProvider::LoadDataImplementation(const std::string& name, BufferedC
         if (!bytes) {
             onLoaded(nullptr, 0, {});
         } else {
-            onLoaded(&*bytes, ClampLength(bytes->size()), {});
+            HandOver(onLoaded, *bytes);
         }
     }));
+}
+
+void ResourceProvider::HandOver(const BufferedCallback& onLoaded, ByteArray& bytes) {
+    const ByteArray* outer = handedOver;
+    handedOver = &bytes;
+    struct Restore {
+        const ByteArray* outer;
+        ~Restore() { handedOver = outer; }
+    } restore{outer};
+    onLoaded(&bytes, ClampLength(bytes.size()), {});
 }
 
 bool ResourceProvider::ListImplementation(const std::string&, ListCallback onReady) {
@@ -67,10 +81,11 @@ void ResourceProvider::LoadData(const std::shared_ptr<ResourceProvider>& provide
                      return;
                  }
                  std::size_t n = length <= 0 ? 0 : std::min(static_cast<std::size_t>(length), buffer->size());
-                 if (release) {
+                 if (release || buffer != handedOver) {
                      // The provider may reuse this buffer once we return: hand out a copy.
                      onLoaded(ByteArray(buffer->begin(), buffer->begin() + static_cast<std::ptrdiff_t>(n)));
                  } else {
+                     handedOver = nullptr;  // moved out once, never twice
                      buffer->resize(n);
                      onLoaded(std::move(*buffer));
                  }

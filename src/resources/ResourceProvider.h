@@ -26,8 +26,8 @@ public:
     // Receives a buffer (null when the file cannot be had) of which the first `length` bytes are
     // data; the buffer may be longer. With a release action the provider owns the buffer and may
     // reuse it: it is valid until release is called or the callback returns, and a consumer that
-    // keeps data copies it. Without a release action the buffer is the consumer's for the call and
-    // may be moved from.
+    // keeps data copies it. A provider may reuse a buffer it hands out without a release action
+    // too; only a buffer handed over through HandOver is the consumer's to move from.
     using BufferedCallback =
         std::function<void(ByteArray* buffer, std::int32_t length, std::function<void()> release)>;
     using TextCallback = std::function<void(std::optional<std::string> text)>;
@@ -55,9 +55,9 @@ public:
     static void SetProvider(std::shared_ptr<ResourceProvider> provider);
 
     // Loads a file as bytes through the given provider (or the current one). The consumer always
-    // receives an array it owns holding exactly the data: a provider's reusable buffer is copied,
-    // an array handed over without a release action is moved. Nothing for a missing provider, an
-    // empty name or a missing file.
+    // receives an array it owns holding exactly the data: an array handed over (HandOver, as the
+    // default buffered form does) is moved, any other buffer is copied, so a provider that reuses
+    // its buffer keeps it. Nothing for a missing provider, an empty name or a missing file.
     static void LoadData(const std::string& name, BytesCallback onLoaded);
     static void LoadData(const std::shared_ptr<ResourceProvider>& provider, const std::string& name,
                          BytesCallback onLoaded);
@@ -100,6 +100,10 @@ public:
     // Joins two path parts: an absolute second part replaces the first, an empty first part gives
     // the second, otherwise one separator goes between them (not doubled).
     static std::string JoinPath(const std::string& first, const std::string& second);
+
+protected:
+    // Calls a buffered callback with an array the provider gives up: the consumer may move it out.
+    static void HandOver(const BufferedCallback& onLoaded, ByteArray& bytes);
 
 private:
     std::uint64_t id;

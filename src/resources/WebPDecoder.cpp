@@ -105,19 +105,26 @@ Host::TexturePtr WebPDecoder::Load(std::span<const std::uint8_t> data) {
     if (width > Host::Texture::MaxSize() || height > Host::Texture::MaxSize()) return nullptr;
     DecodeFunction decode = Resolve();
     if (!decode) return nullptr;
+    // The library's own reading of the header must agree with the chunk walk before anything is
+    // allocated: data it cannot read give no texture (decoding them would fail as well), and a
+    // crafted file whose sizes differ would be decoded into a buffer of the wrong shape.
+    InfoFunction info = TheLibrary().info;
+    bool sizeConfirmed = false;
+    if (info) {
+        int libraryWidth = 0, libraryHeight = 0;
+        if (!info(data.data(), data.size(), &libraryWidth, &libraryHeight) || libraryWidth != width ||
+            libraryHeight != height)
+            return nullptr;
+        sizeConfirmed = true;
+    }
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     const std::size_t size = row * static_cast<std::size_t>(height);
     // The library writes the top row first and textures start with the bottom row: a negative
     // stride from the start of the last row has it write the rows mirrored, straight into storage
-    // that is not zero-filled first. The library checks that the image fits; when its own reading
-    // of the size differs from the chunk walk's (a crafted file), it would leave bytes unwritten,
-    // so then the storage is zeroed first.
+    // that is not zero-filled first, as a decode of the confirmed size writes every byte. Only a
+    // library without its size function leaves that unknown, and then the storage is zeroed.
     Host::PixelBuffer pixels(size);
-    int libraryWidth = 0, libraryHeight = 0;
-    InfoFunction info = TheLibrary().info;
-    if (!info || !info(data.data(), data.size(), &libraryWidth, &libraryHeight) || libraryWidth != width ||
-        libraryHeight != height)
-        std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
+    if (!sizeConfirmed) std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
     std::uint8_t* lastRow = pixels.data() + (size - row);
     if (!decode(data.data(), data.size(), lastRow, size, -static_cast<int>(row))) return nullptr;
     Host::TexturePtr texture = Host::Texture::Create(width, height, Host::TextureFormat::RGBA32, false);

@@ -7,6 +7,7 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "host/core/Log.h"
@@ -49,7 +50,9 @@ std::string ErrorText(int code) {
 ZipResourceProvider::ZipResourceProvider(ByteArray archiveBytes) : bytes(std::move(archiveBytes)) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    // The library would open no bytes at all as an empty archive; they are no archive.
+    if (bytes.empty()) zip_error_set(&error, ZIP_ER_NOZIP, 0);
+    zip_source_t* source = bytes.empty() ? nullptr : zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     if (source) {
         archive = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (!archive) zip_source_free(source);
@@ -61,7 +64,13 @@ ZipResourceProvider::ZipResourceProvider(ByteArray archiveBytes) : bytes(std::mo
 
 ZipResourceProvider::ZipResourceProvider(const std::string& path) {
     int code = 0;
-    archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    // An empty file is no archive, though the library would open it as an empty one.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0 && !ec) {
+        code = ZIP_ER_NOZIP;
+    } else {
+        archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    }
     if (!archive) Host::Log::Error(std::string(FileErrorMessage) + path + " error: " + ErrorText(code));
     BuildIndex();
 }

@@ -117,6 +117,34 @@ TEST(AudioClip, RefusesDataOfAnotherFormatOrNoSoundAndClosesTheStream) {
     EXPECT_EQ(FileAudioStream::Open(dir.Path().string()), nullptr); // a folder
 }
 
+// Broken or partly downloaded Ogg Vorbis data give null or the sound up to the cut, and cost
+// nothing afterwards (the leak checker at exit sees every byte the decoders kept).
+TEST(AudioClip, BrokenOggDataCostNothing) {
+    TempDir dir;
+    std::string path = dir / "tone.ogg";
+    ASSERT_TRUE(WriteSound(path, SoundKind::Ogg, 22050, 2, 44100));
+    const std::vector<std::uint8_t> whole = ReadAll(path);
+    std::vector<std::vector<std::uint8_t>> broken;
+    for (std::size_t cut : {std::size_t{4}, std::size_t{30}, std::size_t{60}, std::size_t{120}, std::size_t{400},
+                            std::size_t{1500}, std::size_t{4000}, whole.size() / 2})
+        broken.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(std::min(cut, whole.size())));
+    for (std::size_t at : {std::size_t{5}, std::size_t{40}, std::size_t{100}, std::size_t{300}, std::size_t{2000}}) {
+        std::vector<std::uint8_t> garbled = whole;
+        for (std::size_t i = at; i < at + 16 && i < garbled.size(); ++i) garbled[i] ^= 0x5A;
+        broken.push_back(garbled);
+    }
+    for (const auto& bytes : broken) {
+        for (bool streaming : {false, true}) {
+            auto clip = AudioClip::Decode(std::make_shared<MemoryAudioStream>(bytes), AudioFormat::OGGVORBIS, "x", streaming);
+            if (clip) {
+                std::vector<float> out(256);
+                clip->GetData(out, clip->Samples() / 2);
+                AudioClip::Destroy(clip);
+            }
+        }
+    }
+}
+
 TEST(AudioClip, CreateAndSetData) {
     EXPECT_EQ(AudioClip::Create("x", 0, 1, 44100), nullptr);
     EXPECT_EQ(AudioClip::Create("x", 10, 0, 44100), nullptr);

@@ -164,15 +164,43 @@ TEST(Texture, LoadImageRefusesBrokenAndOversizedImages) {
             hugeJpeg[i + 5] = 0xFF, hugeJpeg[i + 6] = 0xF0, hugeJpeg[i + 7] = 0xFF, hugeJpeg[i + 8] = 0xF0;
             break;
         }
+    // A frame of 2048 x 2048 whose scan holds 16 x 16 pixels: the data run out at once.
+    Bytes frameTooBig = hugeJpeg;
+    for (std::size_t i = 2; i + 8 < frameTooBig.size(); ++i)
+        if (frameTooBig[i] == 0xFF && frameTooBig[i + 1] == 0xC0) {
+            frameTooBig[i + 5] = 0x08, frameTooBig[i + 6] = 0x00, frameTooBig[i + 7] = 0x08, frameTooBig[i + 8] = 0x00;
+            break;
+        }
+    // A scan of noise garbled in its middle, and the same scan cut in half but still ended.
+    Bytes noise(64 * 64 * 3);
+    std::uint32_t seed = 1;
+    for (auto& b : noise) b = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    Bytes noisy = EncodeJpeg(64, 64, noise);
+    std::size_t scan = 0;
+    for (std::size_t i = 2; i + 1 < noisy.size(); ++i)
+        if (noisy[i] == 0xFF && noisy[i + 1] == 0xDA) scan = i + 2 + (noisy[i + 2] << 8 | noisy[i + 3]);
+    ASSERT_GT(scan, 0u);
+    std::size_t middle = scan + (noisy.size() - scan) / 2;
+    Bytes garbled = noisy;
+    for (std::size_t i = middle; i < middle + 64; ++i) garbled[i] = 0xFF;
+    Bytes halfScan(noisy.begin(), noisy.begin() + static_cast<std::ptrdiff_t>(middle));
+    halfScan.push_back(0xFF);
+    halfScan.push_back(0xD9);
     const std::vector<Bytes> bad = {
         Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)),
         Bytes(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2)),
         hugePng,
         hugeJpeg,
+        frameTooBig,
+        garbled,
+        halfScan,
         Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
         Bytes{},
     };
+    auto good = Texture::Create(2, 2, TextureFormat::ARGB32, false);
+    EXPECT_TRUE(good->LoadImage(noisy));
     for (const Bytes& data : bad) {
+        SCOPED_TRACE(&data - bad.data());
         auto t = Texture::Create(2, 2, TextureFormat::ARGB32, false);
         EXPECT_FALSE(t->LoadImage(data));
         EXPECT_EQ(t->Width(), 2);

@@ -13,6 +13,8 @@
 
 #include "host/core/Log.h"
 #include "host/storage/Storage.h"
+#include "support/AllocationLimit.h"
+#include "support/PeakMemory.h"
 #include "support/TempDir.h"
 
 using Host::Storage;
@@ -98,6 +100,36 @@ TEST(Storage, ReplaceFileFailureKeepsTheOldFile) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "adir"));
 }
 
+TEST(Storage, ReadFileHoldsAFileOnceAndAnswersNullWhenMemoryRunsOut) {
+    using Quillora::Testing::MiB;
+    TempDir dir;
+    std::string path = dir / "big.bin";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::vector<char> block(MiB, 'q');
+        for (int i = 0; i < 32; ++i) std::fwrite(block.data(), 1, block.size(), f);
+        std::fclose(f);
+    }
+    {
+        Quillora::Testing::HeapPeak peak;
+        auto bytes = Storage::ReadFile(path);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes->size(), 32 * MiB);
+        EXPECT_LT(peak.Bytes(), 33 * MiB);
+    }
+    // A file larger than the memory the process may have: null, not an exception.
+    std::string huge = dir / "huge.bin";
+    {
+        std::FILE* f = std::fopen(huge.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::truncate(huge.c_str(), 64ll << 30), 0);
+    Quillora::Testing::AllocationLimit limit(1024 * MiB);
+    EXPECT_EQ(Storage::ReadFile(huge), std::nullopt);
+}
+
 // A child process rewrites the file in a loop and is killed at a random moment: the file must
 // always hold one complete version, never a mix or a truncation.
 TEST(Storage, ReplaceFileSurvivesAProcessKilledMidWrite) {
@@ -119,6 +151,33 @@ TEST(Storage, ReplaceFileSurvivesAProcessKilledMidWrite) {
         std::string content = Slurp(path);
         ASSERT_TRUE(content == a || content == b) << "round " << round << ": " << content.size() << " bytes";
     }
+}
+
+// Temporary files of writers that were killed are removed by the next write into their folder;
+// those of writers still running, and files that only look similar, stay.
+TEST(Storage, TheNextWriteRemovesTemporariesOfWritersThatNoLongerRun) {
+    TempDir dir;
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = "save.bin.tmp" + std::to_string(child) + "-3";
+    const std::string live = "save.bin.tmp" + std::to_string(::getppid()) + "-0";
+    const std::string others[] = {"notes.tmp", "save.bin.tmpx-1", "save.bin.tmp12-", live};
+    std::filesystem::create_directories(dir / "saves");
+    auto put = [&](const std::string& name) {
+        std::FILE* f = std::fopen((dir / ("saves/" + name)).c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fputs("half a file", f);
+        std::fclose(f);
+    };
+    put(dead);
+    for (const std::string& name : others) put(name);
+
+    ASSERT_TRUE(Storage::ReplaceFile(dir / "saves/save.bin", "whole"));
+    EXPECT_FALSE(std::filesystem::exists(dir / ("saves/" + dead)));
+    for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(dir / ("saves/" + name))) << name;
+    EXPECT_EQ(Slurp(dir / "saves/save.bin"), "whole");
 }
 
 TEST(Storage, ListingFollowsFolderLinksButEntersEachFolderOnce) {

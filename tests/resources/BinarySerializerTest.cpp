@@ -329,6 +329,19 @@ TEST(BinarySerializer, WriterRefusesWhatItCannotWrite) {
     EXPECT_THROW(BinarySerializer::Serialize(loop), BinarySerializerError);
     loop->children[0]->children.clear();  // break the cycle so the test frees it
 
+    // Records nested through lists count two levels each, as the reader counts them: what is
+    // written reads back, and a tree the reader would refuse is not written.
+    auto chain = [](int records) {
+        auto root = std::make_shared<Tree>();
+        Tree* at = root.get();
+        for (int i = 1; i < records; ++i) at = at->children.emplace_back(std::make_shared<Tree>()).get();
+        return root;
+    };
+    auto deepest = chain(BinarySerializer::ReadOptions::DefaultMaxDepth / 2);
+    EXPECT_TRUE(BinarySerializer::Deserialize<Tree>(Image(deepest)));
+    EXPECT_THROW(BinarySerializer::Serialize(chain(BinarySerializer::ReadOptions::DefaultMaxDepth / 2 + 1)),
+                 BinarySerializerError);
+
     // A record reachable twice is written twice and read back as two objects.
     auto shared = std::make_shared<Tree>();
     auto root = std::make_shared<Tree>();

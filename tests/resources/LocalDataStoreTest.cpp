@@ -2,10 +2,14 @@
 
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "host/storage/Storage.h"
 #include "resources/LocalDataStore.h"
+#include "resources/LocalDirResourceProvider.h"
+#include "support/AllocationLimit.h"
 
 namespace Quillora::Player {
 namespace {
@@ -138,6 +142,21 @@ TEST(LocalDataStore, NamesNeverLeaveTheFolder) {
         EXPECT_FALSE(LocalDataStore::Write(name, B("overwrite"))) << name;
     }
     EXPECT_EQ(LocalDataStore::Unpack(*Host::Storage::ReadFile(outside)), B("secret"));
+}
+
+// A file larger than the memory the process may have reads as missing, through the store and
+// through a folder provider alike.
+TEST(LocalDataStore, AFileTooLargeForMemoryReadsAsMissing) {
+    ASSERT_TRUE(LocalDataStore::Write("huge.dat", B("small for now")));
+    std::string path = LocalDataStore::GetPath("huge.dat");
+    ASSERT_EQ(::truncate(path.c_str(), 64ll << 30), 0);
+    Testing::AllocationLimit limit(1024u * 1024 * 1024);
+    EXPECT_EQ(LocalDataStore::Read("huge.dat"), std::nullopt);
+    auto provider = std::make_shared<LocalDirResourceProvider>(LocalDataStore::GetDataFolder());
+    bool answered = false;
+    ResourceProvider::LoadData(provider, "huge.dat", [&](std::optional<ByteArray> bytes) { answered = !bytes; });
+    EXPECT_TRUE(answered);
+    ::truncate(path.c_str(), 0);
 }
 
 } // namespace

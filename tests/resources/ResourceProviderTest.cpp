@@ -23,7 +23,8 @@ public:
     std::map<std::string, ByteArray> files;
     ByteArray shared = ByteArray(64, 0xAA);
     int releases = 0;
-    bool offerRelease = true;  // without one, the buffer is handed over to the consumer
+    bool offerRelease = true;  // without one the buffer is still the provider's, reused next time
+    std::size_t sizeAfterCallback = 0;
     std::vector<std::string> listing;
 
     void LoadDataImplementation(const std::string& name, BytesCallback onLoaded) override {
@@ -37,6 +38,7 @@ public:
         std::function<void()> release;
         if (offerRelease) release = [this] { ++releases; };
         onLoaded(&shared, static_cast<std::int32_t>(it->second.size()), release);
+        sizeAfterCallback = shared.size();
         shared.resize(64);
         std::fill(shared.begin(), shared.end(), 0xEE);  // reused for the next load
     }
@@ -123,7 +125,8 @@ TEST_F(ProviderTest, BytesFormDeliversAnOwnedCopyOfExactlyTheData) {
     provider->offerRelease = false;
     kept.reset();
     ResourceProvider::LoadData(provider, "f", [&](std::optional<ByteArray> bytes) { kept = std::move(bytes); });
-    EXPECT_EQ(kept, (ByteArray{1, 2, 3}));  // a longer buffer handed over is cut to the data
+    EXPECT_EQ(kept, (ByteArray{1, 2, 3}));  // a longer buffer is cut to the data
+    EXPECT_EQ(provider->sizeAfterCallback, 64u);  // and the provider keeps its buffer
     provider->offerRelease = true;
 
     std::optional<std::string> text;

@@ -5,6 +5,7 @@
 #include "host/core/Log.h"
 #include "resources/TextureLoaderFixtures.h"
 #include "resources/WebPDecoder.h"
+#include "support/PeakMemory.h"
 
 namespace {
 
@@ -132,6 +133,18 @@ TEST_F(WebPDecoderTest, RefusesHugeSizesAndUndecodableData) {
     Host::LogCapture log;
     EXPECT_EQ(WebPDecoder::Load(broken), nullptr);
     EXPECT_EQ(log.Count(Host::LogLevel::Error), 0u);
+
+    // 44 bytes whose chunk says 8192 x 8192 in a header the library does not accept (bitstream
+    // version 1): refused before a buffer of 256 MB is made, let alone zero-filled.
+    Bytes crafted = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L', 24, 0, 0, 0,
+                     0x2F, 0xFF, 0xDF, 0xFF, 0x27};
+    crafted.resize(44, 0);
+    ASSERT_TRUE(WebPDecoder::ReadSize(crafted, w, h));
+    EXPECT_EQ(w, 8192);
+    EXPECT_EQ(h, 8192);
+    Quillora::Testing::HeapPeak peak;
+    EXPECT_EQ(WebPDecoder::Load(crafted), nullptr);
+    EXPECT_LT(peak.Bytes(), Quillora::Testing::MiB);
 }
 
 TEST_F(WebPDecoderTest, AMissingLibraryOrFunctionIsLogged) {

@@ -63,6 +63,15 @@ TEST(ZipResourceProvider, UnreadableArchiveLogsAndServesNothing) {
     ZipResourceProvider fromFile(std::string("/nonexistent/archive.zip"));
     EXPECT_TRUE(log.Contains(Host::LogLevel::Error, "Unable to read zip file /nonexistent/archive.zip error: "));
     EXPECT_EQ(Load(fromFile, "x"), std::nullopt);
+
+    // Zero bytes are no archive either, as a buffer or as a file.
+    ZipResourceProvider empty(ByteArray{});
+    EXPECT_FALSE(empty.IsOpen());
+    Testing::TempDir dir("zip");
+    ASSERT_TRUE(Host::Storage::ReplaceFile(dir / "empty.zip", std::string_view()));
+    ZipResourceProvider emptyFile(dir / "empty.zip");
+    EXPECT_FALSE(emptyFile.IsOpen());
+    EXPECT_TRUE(log.Contains(Host::LogLevel::Error, "Unable to read zip file " + (dir / "empty.zip") + " error: "));
 }
 
 // Entries whose header lies about their content are refused rather than trusted.

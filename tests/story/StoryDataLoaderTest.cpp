@@ -9,6 +9,7 @@
 #include "player/story/StoryDataLoader.h"
 #include "player/story/StoryRecords.h"
 #include "support/MemoryProvider.h"
+#include "support/PeakMemory.h"
 #include "support/StoryBuilder.h"
 
 using namespace Quillora::Player;
@@ -194,6 +195,36 @@ TEST_F(LoaderFixture, MissingAndDamagedFilesGiveNull) {
     });
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(StoryDataLoader::LoadChapter(std::span<const std::uint8_t>{}), nullptr);
+}
+
+// A small chapter image can name one long text from its pool in every block; each use would be
+// a copy of its own. The read stops at its memory budget instead, and a chapter that names one
+// speaker in every line stays far below it.
+TEST_F(LoaderFixture, AChapterImageCannotDemandMemoryBeyondItsBudget) {
+    RegisterStoryRecords();
+    const std::string longId(64 * 1024, 'x');
+    Story hostile("c");
+    for (int b = 0; b < 1000; ++b) hostile.Block(longId);
+    BinarySerializer::WriteOptions zlib;
+    Bytes image = *BinarySerializer::Serialize(*hostile.Build(), zlib);
+    EXPECT_LT(image.size(), 8192u);
+    {
+        Quillora::Testing::HeapPeak peak;
+        EXPECT_EQ(StoryDataLoader::LoadChapter(image), nullptr);
+        EXPECT_LT(peak.Bytes(), 16 * Quillora::Testing::MiB);
+    }
+    Story real("c");
+    for (int b = 0; b < 200; ++b) {
+        real.Block("block" + std::to_string(b));
+        for (int line = 0; line < 10; ++line)
+            real.Content("l" + std::to_string(b) + "-" + std::to_string(line), static_cast<float>(line), "Narrator",
+                         "Line " + std::to_string(line) + " of block " + std::to_string(b));
+    }
+    Quillora::Testing::HeapPeak peak;
+    auto chapter = StoryDataLoader::LoadChapter(*BinarySerializer::Serialize(*real.Build(), zlib));
+    ASSERT_NE(chapter, nullptr);
+    EXPECT_EQ(chapter->states.size(), 200u);
+    EXPECT_LT(peak.Bytes(), 16 * Quillora::Testing::MiB);
 }
 
 } // namespace

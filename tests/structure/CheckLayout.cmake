@@ -11,6 +11,8 @@ set(rules
   "src/player/story|host/,resources/,player/story/"
   "src/player/engine|host/,resources/,player/story/,player/engine/"
   "src/player/modules|host/,resources/,player/story/,player/engine/,player/text/,player/modules/"
+  "src/server|host/,server/"
+  "src/download|host/,resources/,download/"
   "src/platform|host/,platform/"
   "apps/player|host/,resources/,player/,platform/")
 

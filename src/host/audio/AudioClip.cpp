@@ -1,6 +1,7 @@
 #include "host/audio/AudioClip.h"
 
 #include <sndfile.h>
+#include <vorbis/codec.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,70 @@ bool IsFormat(int sfFormat, AudioFormat format) {
     case AudioFormat::MP3: return major == SF_FORMAT_MPEG;
     }
     return false;
+}
+
+// How far into an Ogg stream its three Vorbis headers may reach.
+constexpr std::size_t MaxVorbisHeaderBytes = 4 * 1024 * 1024;
+constexpr long OggReadSize = 4096;
+
+// libsndfile keeps several kilobytes of every Ogg stream it fails to open, for the rest of the
+// run. So an Ogg stream's Vorbis headers (identification, comment, setup) are read with the
+// reference decoder first: a stream whose header pages are damaged or incomplete, or whose
+// headers that decoder refuses, never reaches libsndfile. Leaves the stream at its start.
+bool VorbisHeadersReadable(AudioStream& stream) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ogg_stream_state logical;
+    bool started = false;
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+    int headers = 0;
+    bool failed = false;
+    std::size_t consumed = 0;
+    while (headers < 3 && !failed) {
+        ogg_page page;
+        int found = ogg_sync_pageout(&sync, &page);
+        if (found == 0) {
+            if (consumed >= MaxVorbisHeaderBytes) break;
+            char* buffer = ogg_sync_buffer(&sync, OggReadSize);
+            std::int64_t n = buffer ? stream.Read(buffer, OggReadSize) : -1;
+            if (n <= 0) break;
+            ogg_sync_wrote(&sync, static_cast<long>(n));
+            consumed += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (found < 0) {  // bytes skipped: a damaged page (its checksum fails) or no page at all
+            failed = true;
+            break;
+        }
+        if (!started) {
+            ogg_stream_init(&logical, ogg_page_serialno(&page));
+            started = true;
+        }
+        if (ogg_stream_pagein(&logical, &page) != 0) continue;  // a page of another logical stream
+        ogg_packet packet;
+        while (headers < 3 && !failed) {
+            int got = ogg_stream_packetout(&logical, &packet);
+            if (got == 0) break;
+            failed = got < 0 || vorbis_synthesis_headerin(&info, &comment, &packet) != 0;
+            if (!failed) ++headers;
+        }
+    }
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    if (started) ogg_stream_clear(&logical);
+    ogg_sync_clear(&sync);
+    return stream.Seek(0, SEEK_SET) == 0 && headers == 3 && !failed;
+}
+
+// True when the stream begins like an Ogg stream. Leaves it at its start.
+bool StartsAsOgg(AudioStream& stream) {
+    char magic[4] = {};
+    bool ogg = stream.Read(magic, 4) == 4 && std::memcmp(magic, "OggS", 4) == 0;
+    stream.Seek(0, SEEK_SET);
+    return ogg;
 }
 
 } // namespace
@@ -85,6 +150,7 @@ AudioClipPtr AudioClip::Decode(std::shared_ptr<AudioStream> stream, AudioFormat 
     // From here on the decoder owns the stream and closes it whatever happens.
     auto decoder = std::make_unique<Decoder>();
     decoder->stream = std::move(stream);
+    if (StartsAsOgg(*decoder->stream) && !VorbisHeadersReadable(*decoder->stream)) return nullptr;
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
     decoder->file = sf_open_virtual(&VirtualIo, SFM_READ, &info, decoder->stream.get());

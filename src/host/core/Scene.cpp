@@ -163,7 +163,52 @@ void GameObject::SetParent(GameObject* newParent) {
     from.erase(std::remove(from.begin(), from.end(), self), from.end());
     parent = newParent && !newParent->destroyed ? newParent : nullptr;
     (parent ? parent->children : State().roots).push_back(self);
+    MarkTransformDirty();
     UpdateActiveInHierarchy(parent ? parent->activeInHierarchy : true);
+}
+
+// ---- transform ----
+
+void GameObject::MarkTransformDirty() {
+    if (worldDirty) return;
+    worldDirty = true;
+    for (const auto& child : children) child->MarkTransformDirty();
+}
+
+void GameObject::SetLocalPosition(Vec3 value) {
+    localPosition = value;
+    MarkTransformDirty();
+}
+
+void GameObject::SetLocalEulerAngles(Vec3 degrees) {
+    localEulerAngles = degrees;
+    MarkTransformDirty();
+}
+
+void GameObject::SetLocalScale(Vec3 value) {
+    localScale = value;
+    MarkTransformDirty();
+}
+
+void GameObject::SetLocalTransform(Vec3 position, Vec3 eulerDegrees, Vec3 scale) {
+    localPosition = position;
+    localEulerAngles = eulerDegrees;
+    localScale = scale;
+    MarkTransformDirty();
+}
+
+const Mat4& GameObject::LocalToWorldMatrix() const {
+    if (!worldDirty) return world;
+    Mat4 local = Mat4::TRS(localPosition, localEulerAngles, localScale);
+    world = parent ? parent->LocalToWorldMatrix() * local : local;
+    worldDirty = false;
+    ++transformVersion;
+    return world;
+}
+
+Vec3 GameObject::GetPosition() const {
+    const Mat4& m = LocalToWorldMatrix();
+    return {m.m[12], m.m[13], m.m[14]};
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {
@@ -238,6 +283,7 @@ void GameObject::FinishDestroy() {
     auto& from = parent ? parent->children : State().roots;
     from.erase(std::remove(from.begin(), from.end(), self), from.end());
     parent = nullptr;
+    MarkTransformDirty();
     Teardown();
 }
 

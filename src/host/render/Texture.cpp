@@ -11,6 +11,7 @@ namespace Host {
 namespace {
 
 int maxSize = Texture::DefaultMaxSize;
+Texture::GpuReleaseHook gpuReleaseHook = nullptr;
 int resolutionLimit = 0;
 
 int BlockBytes(TextureFormat format) {
@@ -40,6 +41,15 @@ TexturePtr MakeBuiltIn(std::uint8_t value) {
 std::uint8_t Nibble(unsigned v) { return static_cast<std::uint8_t>((v & 0xF) * 17); }
 
 } // namespace
+
+void Texture::SetGpuReleaseHook(GpuReleaseHook hook) { gpuReleaseHook = hook; }
+
+Texture::~Texture() { ReleaseGpu(); }
+
+void Texture::ReleaseGpu() {
+    if (gpuName && gpuReleaseHook) gpuReleaseHook(gpuName);
+    gpuName = 0;
+}
 
 int Texture::MaxSize() { return maxSize; }
 void Texture::SetMaxSize(int size) { maxSize = size < 1 ? 1 : size; }
@@ -150,6 +160,7 @@ bool Texture::Destroy(const TexturePtr& texture) {
             t->released = true;
             t->uploadPending = false;
             PixelBuffer().swap(t->pixels);
+            t->ReleaseGpu();
         }
     });
     return true;

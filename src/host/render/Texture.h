@@ -35,6 +35,10 @@ enum class TextureFormat {
     ETC2_RGBA8,
 };
 
+// How texture coordinates outside 0..1 are read.
+enum class TextureWrapMode { Repeat, Clamp, Mirror };
+enum class FilterMode { Point, Bilinear, Trilinear };
+
 struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
     friend bool operator==(const Color32&, const Color32&) = default;
@@ -152,8 +156,22 @@ public:
     static std::size_t DataSize(TextureFormat format, int width, int height, int mipCount);
     static int FullMipCount(int width, int height);
 
+    TextureWrapMode WrapMode() const { return wrapMode; }
+    void SetWrapMode(TextureWrapMode mode) { wrapMode = mode; }
+    FilterMode Filter() const { return filterMode; }
+    void SetFilter(FilterMode mode) { filterMode = mode; }
+
+    // The renderer's GPU copy: its object name (0 before the first draw). The renderer sets the
+    // release hook; it runs when the texture is destroyed or freed and frees the GPU copy after
+    // the frame's last draw.
+    std::uint32_t GpuName() const { return gpuName; }
+    void SetGpuName(std::uint32_t value) { gpuName = value; }
+    using GpuReleaseHook = void (*)(std::uint32_t name);
+    static void SetGpuReleaseHook(GpuReleaseHook hook);
+
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
+    ~Texture();
 
 private:
     Texture() = default;
@@ -177,6 +195,10 @@ private:
     int uploadBaseLevel = 0;
     bool released = false; // the CPU copy is gone (destroyed, or uploaded and not readable)
     mutable PixelBuffer pixels;
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+    FilterMode filterMode = FilterMode::Bilinear;
+    std::uint32_t gpuName = 0;
+    void ReleaseGpu();
 };
 
 } // namespace Host

@@ -103,15 +103,19 @@ bool DecodePng(std::span<const std::uint8_t> data, DecodedImage& out) {
 struct JpegError {
     jpeg_error_mgr base;
     std::jmp_buf jump;
-    bool truncated;
 };
 
 void JpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 
 void JpegMessage(j_common_ptr cinfo, int level) {
-    // A warning about data ending early means the picture is incomplete: refuse it.
+    // Every warning about the data (corrupt or missing entropy data, markers out of place, the
+    // file ending early) means the picture is damaged: stop decoding at once rather than fill
+    // the rest with grey. Only notes about the file's metadata are let through.
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
-    if (level < 0 && err->base.msg_code == JWRN_JPEG_EOF) err->truncated = true;
+    if (level >= 0) return;
+    int code = err->base.msg_code;
+    if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM) return;
+    std::longjmp(err->jump, 1);
 }
 
 bool DecodeJpeg(std::span<const std::uint8_t> data, DecodedImage& out) {
@@ -120,7 +124,6 @@ bool DecodeJpeg(std::span<const std::uint8_t> data, DecodedImage& out) {
     cinfo.err = jpeg_std_error(&err.base);
     err.base.error_exit = JpegErrorExit;
     err.base.emit_message = JpegMessage;
-    err.truncated = false;
     auto image = std::make_unique<DecodedImage>();
     DecodedImage* img = image.get();
     if (setjmp(err.jump)) {
@@ -150,7 +153,6 @@ bool DecodeJpeg(std::span<const std::uint8_t> data, DecodedImage& out) {
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    if (err.truncated) return false;
     out = std::move(*image);
     return true;
 }

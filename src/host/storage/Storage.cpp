@@ -1,6 +1,7 @@
 #include "host/storage/Storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -11,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <new>
+#include <optional>
 #include <set>
 
 #include "host/core/Log.h"
@@ -61,6 +65,47 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+// ReplaceFile's temporary files are named <target>.tmp<pid>-<n>. Gives the pid of such a name.
+std::optional<long> TemporaryOwner(const std::string& name) {
+    std::size_t at = name.rfind(".tmp");
+    if (at == std::string::npos) return std::nullopt;
+    std::size_t dash = name.find('-', at + 4);
+    auto digits = [&](std::size_t from, std::size_t to) {
+        if (from >= to) return false;
+        for (std::size_t i = from; i < to; ++i) {
+            if (name[i] < '0' || name[i] > '9') return false;
+        }
+        return true;
+    };
+    if (dash == std::string::npos || dash - at - 4 > 9 || !digits(at + 4, dash) ||
+        !digits(dash + 1, name.size()))
+        return std::nullopt;
+    return std::stol(name.substr(at + 4, dash - at - 4));
+}
+
+// Removes the temporary files that writers killed mid-write left in a folder: those of processes
+// that no longer run. Done once per folder and process, before this process writes there, so no
+// write of its own is in flight in that folder (the lock keeps other threads out meanwhile).
+void RemoveStaleTemporaries(const fs::path& folder) {
+    static std::mutex lock;
+    static std::set<fs::path> swept;
+    std::error_code ec;
+    fs::path real = fs::canonical(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec) return;
+    std::lock_guard guard(lock);
+    if (swept.count(real)) return;
+    swept.insert(real);
+    for (fs::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::optional<long> owner = TemporaryOwner(name);
+        if (!owner) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        bool running = *owner != ::getpid() && (::kill(static_cast<pid_t>(*owner), 0) == 0 || errno != ESRCH);
+        if (!running) ::unlink(it->path().c_str());
+    }
+}
+
 } // namespace
 
 const std::string& Storage::PersistentDataPath() {
@@ -83,28 +128,45 @@ double Storage::FreeSpaceMB(const std::string& path) {
 std::optional<std::vector<std::uint8_t>> Storage::ReadFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     // Only a regular file has content to read: a folder reports a nonsense size, a pipe never ends.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    auto readSome = [fd](std::uint8_t* into, std::size_t count) {
+        for (;;) {
+            ssize_t n = ::read(fd, into, count);
+            if (n >= 0 || errno != EINTR) return n;
+        }
+    };
+    try {
+        // Sized once from the file; only bytes that arrive beyond that (the file grew since
+        // fstat) grow it, so reading a file never holds it twice.
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            ssize_t n = readSome(bytes.data() + got, bytes.size() - got);
+            if (n < 0) return std::nullopt;
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        if (got == static_cast<std::size_t>(info.st_size)) {
+            std::uint8_t more[4096];
+            for (;;) {
+                ssize_t n = readSome(more, sizeof more);
+                if (n < 0) return std::nullopt;
+                if (n == 0) break;
+                bytes.insert(bytes.end(), more, more + n);
+            }
+        }
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        Log::Error("Not enough memory to read " + path);
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) bytes.resize(got + 4096); // the file may have grown since fstat
-        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return bytes;
 }
 
 bool Storage::CreateDirectories(const std::string& path) {
@@ -121,6 +183,7 @@ bool Storage::ReplaceFile(const std::string& path, std::span<const std::uint8_t>
         Log::Error("Cannot create the folder for " + path);
         return false;
     }
+    RemoveStaleTemporaries(folder);
     std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

@@ -1,0 +1,10 @@
+#include "download/DownloadSettings.h"
+
+namespace Quillora::Player {
+
+DownloadSettings& DownloadSettings::Current() {
+    static DownloadSettings settings;
+    return settings;
+}
+
+} // namespace Quillora::Player

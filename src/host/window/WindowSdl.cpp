@@ -1,0 +1,137 @@
+// A desktop window through SDL2 with a GLES 3.0 context.
+
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "host/core/Input.h"
+#include "host/core/Log.h"
+#include "host/core/Loop.h"
+#include "host/render/Graphics.h"
+#include "host/window/Window.h"
+
+namespace Host {
+
+namespace {
+
+Key KeyFor(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
+    switch (code) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    default: return Key::None;
+    }
+}
+
+class SdlWindow : public Window {
+public:
+    bool Open(const WindowSettings& settings) {
+        // GLES through EGL on X11 too, so the one GLES library serves every backend.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Warning(std::string("SDL video is not available: ") + SDL_GetError());
+            return false;
+        }
+        // The GL library stays loaded for the rest of the process, as the headless context does:
+        // drivers unloaded with a closed window leave allocations nothing can name any more.
+        SDL_GL_LoadLibrary(nullptr);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                  settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) {
+            Log::Warning(std::string("No window: ") + SDL_GetError());
+            return false;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            Log::Warning(std::string("No GLES 3 context for the window: ") + SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, context);
+        SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+        if (!Graphics::InitDevice()) return false;
+        deviceUp = true;
+        UpdateSize();
+        return true;
+    }
+
+    ~SdlWindow() override {
+        if (deviceUp) Graphics::ShutdownDevice();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    void PumpEvents() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: Loop::Quit(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    Input::QueuePointer(e.type == SDL_MOUSEBUTTONDOWN, ToScreen(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION: Input::QueuePointerMove(ToScreen(e.motion.x, e.motion.y)); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat) break;
+                if (Key k = KeyFor(e.key.keysym.sym); k != Key::None) Input::QueueKey(k, e.type == SDL_KEYDOWN);
+                break;
+            default: break;
+            }
+        }
+    }
+
+    void Present() override { SDL_GL_SwapWindow(window); }
+
+private:
+    void UpdateSize() {
+        int w = 0, h = 0, points = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        SDL_GetWindowSize(window, &points, nullptr);
+        scale = points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f;
+        width = w;
+        height = h;
+        Graphics::SetScreen(0, w, h);
+    }
+
+    // Window points, y down from the top, to screen pixels with the origin at the bottom left.
+    Vec2 ToScreen(int x, int y) const {
+        return {static_cast<float>(x) * scale, static_cast<float>(height) - static_cast<float>(y) * scale};
+    }
+
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool deviceUp = false;
+    float scale = 1;
+};
+
+} // namespace
+
+std::unique_ptr<Window> OpenSdlWindow(const WindowSettings& settings) {
+    auto window = std::make_unique<SdlWindow>();
+    if (!window->Open(settings)) return nullptr;
+    return window;
+}
+
+} // namespace Host

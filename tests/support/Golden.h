@@ -1,0 +1,62 @@
+#pragma once
+
+// Comparing rendered pixels with small golden images in tests/fixtures/goldens. A mismatch writes
+// the actual image and a difference image (changed pixels red on grey) to the folder named by
+// QUILLORA_GOLDEN_OUT (default: <temp>/quillora-goldens) and says where. QUILLORA_UPDATE_GOLDENS=1
+// writes the actual image as the new golden instead of comparing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/render/Image.h"
+#include "support/TempDir.h"
+
+namespace Quillora::Testing {
+
+// Channels may differ by `tolerance`; at most `allowedPixels` pixels may differ by more.
+inline ::testing::AssertionResult MatchesGolden(const Host::Image& actual, const std::string& name, int tolerance = 3,
+                                                int allowedPixels = 0) {
+    namespace fs = std::filesystem;
+    fs::path golden = FixturesDir() / "goldens" / (name + ".png");
+    if (const char* update = std::getenv("QUILLORA_UPDATE_GOLDENS"); update && std::string(update) == "1") {
+        fs::create_directories(golden.parent_path());
+        if (!actual.WritePng(golden.string())) return ::testing::AssertionFailure() << "cannot write " << golden;
+        return ::testing::AssertionSuccess();
+    }
+    const char* outEnv = std::getenv("QUILLORA_GOLDEN_OUT");
+    fs::path out = outEnv && *outEnv ? fs::path(outEnv) : fs::temp_directory_path() / "quillora-goldens";
+    auto expected = Host::Image::ReadFile(golden.string());
+    auto fail = [&](const std::string& why, const Host::Image* diff) {
+        std::error_code ec;
+        fs::create_directories(out, ec);
+        actual.WritePng((out / (name + ".actual.png")).string());
+        if (diff) diff->WritePng((out / (name + ".diff.png")).string());
+        return ::testing::AssertionFailure() << name << ": " << why << " (actual and diff images in " << out << ")";
+    };
+    if (!expected) return fail("no golden at " + golden.string(), nullptr);
+    if (expected->width != actual.width || expected->height != actual.height)
+        return fail("size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) + " instead of " +
+                        std::to_string(expected->width) + "x" + std::to_string(expected->height),
+                    nullptr);
+    Host::Image diff = actual;
+    int differing = 0;
+    for (std::size_t i = 0; i < actual.rgba.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(actual.rgba[i + c] - expected->rgba[i + c]));
+        bool bad = worst > tolerance;
+        differing += bad;
+        std::uint8_t grey = static_cast<std::uint8_t>(actual.rgba[i] / 4 + 64);
+        diff.rgba[i] = bad ? 255 : grey;
+        diff.rgba[i + 1] = bad ? 0 : grey;
+        diff.rgba[i + 2] = bad ? 0 : grey;
+        diff.rgba[i + 3] = 255;
+    }
+    if (differing > allowedPixels) return fail(std::to_string(differing) + " pixels differ", &diff);
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace Quillora::Testing
