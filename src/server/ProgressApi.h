@@ -153,6 +153,15 @@ struct SavesResponse {
 
 // ---- Endpoints ----
 
+// The save upload of SaveGameProgressApi and EndChapterApi: the values only the save command takes.
+struct SaveUpload {
+    std::shared_ptr<SaveProgressCommand> save = std::make_shared<SaveProgressCommand>();
+    void SetStoryId(std::int32_t v) { save->story_id = std::to_string(v); }
+    void SetCommandId(std::int32_t v) { save->command_id = std::to_string(v); }
+    void SetSaveSlot(std::int32_t v) { save->save_slot = std::to_string(v); }
+    void SetData(ApiText data) { save->data = std::move(data); }
+};
+
 struct LoadGameProgressApi {
     static const ApiHeaderList& HeaderNames() { return EndpointHeaders::LoadGameProgress(); }
     struct Request {
@@ -210,8 +219,7 @@ QUILLORA_API_MAP(LoadSavesApi::Response, ApiKey(ApiCodes::UserStatus, &LoadSaves
 
 struct SaveGameProgressApi {
     static const ApiHeaderList& HeaderNames() { return EndpointHeaders::IgnoreError(); }
-    struct Request {
-        std::shared_ptr<SaveProgressCommand> save = std::make_shared<SaveProgressCommand>();
+    struct Request : SaveUpload {
         std::shared_ptr<SetNicknameCommand> nickname = std::make_shared<SetNicknameCommand>();
         std::shared_ptr<VolumeReportCommand> volumes = std::make_shared<VolumeReportCommand>();
         void SetDramaId(std::int32_t v) { save->drama_id = nickname->drama_id = volumes->drama_id = std::to_string(v); }
@@ -220,10 +228,6 @@ struct SaveGameProgressApi {
             save->SetChapter(v);
             volumes->chapter_id = save->chapter_id;
         }
-        void SetStoryId(std::int32_t v) { save->story_id = std::to_string(v); }
-        void SetCommandId(std::int32_t v) { save->command_id = std::to_string(v); }
-        void SetSaveSlot(std::int32_t v) { save->save_slot = std::to_string(v); }
-        void SetData(ApiText data) { save->data = std::move(data); }
         void SetNickname(ApiText name) { nickname->nickname = std::move(name); }
         void SetSystemVolume(float v) { volumes->systemvol = FormatVolume(v); }
         void SetAppVolume(float v) { volumes->appvol = FormatVolume(v); }
@@ -242,9 +246,8 @@ struct EndChapterApi {
         ApiText episode_id;
         ApiText chapter_id;
     };
-    struct Request {
+    struct Request : SaveUpload {
         std::shared_ptr<Command> command = std::make_shared<Command>();
-        std::shared_ptr<SaveProgressCommand> save = std::make_shared<SaveProgressCommand>();
         std::shared_ptr<UserStatusCommand> userStatus = std::make_shared<UserStatusCommand>();
         void SetDramaId(std::int32_t v) { command->drama_id = save->drama_id = std::to_string(v); }
         void SetEpisodeId(std::int32_t v) { command->episode_id = save->episode_id = std::to_string(v); }
@@ -252,10 +255,6 @@ struct EndChapterApi {
             save->SetChapter(v);
             command->chapter_id = save->chapter_id;
         }
-        void SetStoryId(std::int32_t v) { save->story_id = std::to_string(v); }
-        void SetCommandId(std::int32_t v) { save->command_id = std::to_string(v); }
-        void SetSaveSlot(std::int32_t v) { save->save_slot = std::to_string(v); }
-        void SetData(ApiText data) { save->data = std::move(data); }
     };
     struct Response {
         std::shared_ptr<UserStatus> userStatus;

@@ -275,6 +275,7 @@ void DevServer::State::Token(const httplib::Request& req, httplib::Response& res
     if (!ok) return error("invalid_grant");
     auto bytes = RandomBytes(24);
     std::string token = Hex(bytes.data(), bytes.size());
+    std::erase_if(tokens, [&](const auto& t) { return t.second.second <= Now(); });
     tokens[token] = {account, Now() + settings.tokenLifetimeSeconds};
     res.set_content(nlohmann::json{{"token_type", "Bearer"},
                                    {"expires_in", settings.tokenLifetimeSeconds},
