@@ -4,19 +4,27 @@
 #include <benchmark/benchmark.h>
 #include <msgpack.hpp>
 
+#include <cstring>
+
 #include "server/ServerApi.h"
 
 namespace {
 
 using namespace Quillora::Server;
 
-struct Buffer {
-    std::vector<std::uint8_t>& out;
-    void write(const char* p, std::size_t n) { out.insert(out.end(), p, p + n); }
+using Packer = msgpack::packer<msgpack::sbuffer>;
+// The same bytes into a byte vector, as the record codec gives them.
+struct VectorOut {
+    std::vector<std::uint8_t> bytes;
+    void write(const char* p, std::size_t n) {
+        std::size_t at = bytes.size();
+        bytes.resize(at + n);
+        std::memcpy(bytes.data() + at, p, n);
+    }
 };
-using Packer = msgpack::packer<Buffer>;
 
-void Str(Packer& p, std::string_view s) {
+template <class P>
+void Str(P& p, std::string_view s) {
     p.pack_str(static_cast<std::uint32_t>(s.size()));
     p.pack_str_body(s.data(), static_cast<std::uint32_t>(s.size()));
 }
@@ -129,9 +137,8 @@ void EncodeHashes(benchmark::State& state) {
 void EncodeHashesByHand(benchmark::State& state) {
     auto request = HashRequest();
     for (auto _ : state) {
-        std::vector<std::uint8_t> out;
-        Buffer buffer{out};
-        Packer p(buffer);
+        msgpack::sbuffer out;
+        Packer p(out);
         const auto& c = *request->command;
         p.pack_array(1);
         p.pack_map(4);
@@ -148,7 +155,25 @@ BENCHMARK(DecodeResources);
 BENCHMARK(DecodeResourcesByHand);
 BENCHMARK(DecodeTexts);
 BENCHMARK(DecodeTextsByHand);
+void EncodeHashesByHandIntoAVector(benchmark::State& state) {
+    auto request = HashRequest();
+    for (auto _ : state) {
+        VectorOut out;
+        msgpack::packer<VectorOut> p(out);
+        const auto& c = *request->command;
+        p.pack_array(1);
+        p.pack_map(4);
+        Str(p, "id"), Str(p, *c.id);
+        Str(p, "drama_id"), p.pack_int32(c.drama_id);
+        Str(p, "package_name"), Str(p, *c.package_name);
+        Str(p, "hash_list"), p.pack_array(static_cast<std::uint32_t>(c.hash_list->size()));
+        for (const auto& h : *c.hash_list) Str(p, *h);
+        benchmark::DoNotOptimize(out.bytes);
+    }
+}
+
 BENCHMARK(EncodeHashes);
+BENCHMARK(EncodeHashesByHandIntoAVector);
 BENCHMARK(EncodeHashesByHand);
 
 } // namespace
