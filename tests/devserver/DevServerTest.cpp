@@ -341,6 +341,38 @@ TEST_F(DevServerTest, ScriptedFaultsReachTheCallerOnceAndKeepNothing) {
     EXPECT_EQ(link, "f");
 }
 
+TEST_F(DevServerTest, AServerErrorOnAnyWritingEndpointKeepsNothingOfItsRequest) {
+    ASSERT_TRUE(Login());
+    ServerApi::SavePoint point{1, 1, 1, 2, 7, 1, "{}"};
+    using Call = std::function<int(DevServerTest&)>; // the failures the call saw
+    auto failures = [](auto out) { return out.failures; };
+    const std::pair<const char*, Call> cases[] = {
+        {"050004", [&](DevServerTest& t) { return failures(t.Run<SaveGameProgressApi>([&](ServerApi& s, auto ok, auto fail) { s.SaveGameProgress(point, "Mia", 1, 1, ok, fail); })); }},
+        {"050017", [&](DevServerTest& t) { return failures(t.Run<EndChapterApi>([&](ServerApi& s, auto ok, auto fail) { s.EndChapter(point, ok, fail); })); }},
+        {"050019", [&](DevServerTest& t) { return failures(t.Run<JumpToChapterApi>([](ServerApi& s, auto ok, auto fail) { s.JumpToChapter(1, 1, 3, 1, ok, fail); })); }},
+        {"060004", [&](DevServerTest& t) { return failures(t.Run<ExchangeApi>([](ServerApi& s, auto ok, auto fail) { s.Exchange(1, 5, AssetGroup::Ruby, 10, ok, fail); })); }},
+        {"050018", [&](DevServerTest& t) { return failures(t.Run<VideoBonusApi>([](ServerApi& s, auto ok, auto fail) { s.RequestVideoBonus(ok, fail); })); }},
+        {"013001", [&](DevServerTest& t) { return failures(t.Run<MinigameStartApi>([](ServerApi& s, auto ok, auto fail) { s.RequestMinigameStart(ok, fail); })); }},
+        {"050007", [&](DevServerTest& t) { return failures(t.Run<SetLanguageApi>([](ServerApi& s, auto ok, auto fail) { s.SetLanguage(2, ok, fail); })); }},
+    };
+    for (const auto& [code, call] : cases) {
+        auto before = dev->BalancesOf("reader");
+        auto status = Status();
+        dev->ClearFaults();
+        dev->AddFault({.code = code, .xStatus = 2});
+        EXPECT_EQ(call(*this), 1) << code;
+        dev->ClearFaults();
+        auto after = Status();
+        ASSERT_TRUE(status && after) << code;
+        EXPECT_EQ(std::tie(after->point, after->ticket, after->ruby, after->lang, after->video_bonus_time_stamp),
+                  std::tie(status->point, status->ticket, status->ruby, status->lang, status->video_bonus_time_stamp))
+            << code;
+        EXPECT_EQ(dev->BalancesOf("reader")->ruby, before->ruby) << code;
+        EXPECT_EQ(dev->CountRows("saves", "reader"), 0) << code;
+    }
+    EXPECT_EQ(dev->CountRows("reports", "reader"), static_cast<std::int64_t>(std::size(cases)));
+}
+
 TEST_F(DevServerTest, AMissingOrExpiredTokenFailsOneCallAndTheNextGetsANewOne) {
     ASSERT_TRUE(Status());
     for (int way = 0; way < 2; ++way) {
