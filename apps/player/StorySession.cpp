@@ -59,6 +59,9 @@ void StorySession::PlayChapter(std::size_t index) {
         return;
     }
     chapterIndex = index;
+    // The variables as the chapter change saves them; the next chapter starts from them, as a
+    // resume from a checkpoint does.
+    carried = Player::Engine::Variables();
     auto self = Weak<StorySession>();
     Player::StoryDataLoader::LoadChapter(episode->chapters[index]->path, [self](std::shared_ptr<Player::Chapter> chapter) {
         auto session = self.lock();
@@ -67,6 +70,7 @@ void StorySession::PlayChapter(std::size_t index) {
         Player::Engine::SetChapter(chapter, [self] {
             auto s = self.lock();
             if (!s) return;
+            Player::Engine::Variables() = s->carried;
             Player::Engine::Variables()[std::string(Player::Content::PlayerVariable)] =
                 Player::Content::SafePlayerName(s->options.playerName);
             Player::Engine::Load("");

@@ -7,6 +7,7 @@
 #include "host/core/Component.h"
 #include "player/modules/ContentListener.h"
 #include "player/story/DramaData.h"
+#include "player/engine/Engine.h"
 
 namespace Quillora::PlayerApp {
 
@@ -58,6 +59,7 @@ private:
     std::shared_ptr<Player::Drama::DramaData> drama;
     std::shared_ptr<Player::Drama::DramaData::Episode> episode;
     std::size_t chapterIndex = 0;
+    Player::Engine::VariableMap carried; // the variables a chapter starts from
     float idle = 0;
     bool inGame = false;
     bool gameWon = false;

@@ -8,6 +8,8 @@
 #include "player/modules/BacklogRecorder.h"
 #include "player/text/LineBreaker.h"
 #include "player/text/RichText.h"
+#include "host/core/Utf.h"
+#include "player/text/RichTextUnicode.h"
 #include "resources/LocalDataStore.h"
 #include "support/AllocationCounter.h"
 
@@ -47,6 +49,32 @@ void BM_ParseTaggedLine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseTaggedLine);
+
+// One long line of unclosed tags ("<b>x" repeated, 4 bytes a tag): parsing must stay linear in
+// the number of tags (twice the tags, at most 2.2 times the time). The baseline is the UTF-16
+// decoding of the same bytes, which every parse starts with.
+std::string LineOfTags(std::int64_t tags) {
+    std::string line;
+    for (std::int64_t i = 0; i < tags; ++i) line += "<b>x";
+    return line;
+}
+
+void BM_ParseLineOfTags(benchmark::State& state) {
+    const std::string line = LineOfTags(state.range(0));
+    for (auto _ : state) {
+        RichText rich(line);
+        benchmark::DoNotOptimize(rich.VisibleLength());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseLineOfTags)->Arg(15000)->Arg(30000)->Arg(60000)->Complexity(benchmark::oN);
+
+void BM_DecodeLineOfTags(benchmark::State& state) {
+    const std::string line = LineOfTags(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(Host::Utf::ToUtf16(line));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DecodeLineOfTags)->Arg(15000)->Arg(30000)->Arg(60000)->Complexity(benchmark::oN);
 
 // Wrapping CJK text grows linearly with its length.
 void BM_WrapCjk(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as binary object images, typed (into a record with every value kind) and
-// untyped; the reader must end in a result or a null, never out of bounds or unbounded.
+// untyped; the reader must end in a result or a null, never out of bounds or unbounded. Compressed
+// images take the one-pass inflate, and the step-wise one when their stored length lies.
 #include <cstddef>
 #include <cstdint>
 

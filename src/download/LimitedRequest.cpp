@@ -28,6 +28,9 @@ std::shared_ptr<Host::WebRequest> MakeDownloadRequest(const std::string& url,
     // redirect; file URLs are never read.
     if (!headers.empty() && Host::WebRequest::SchemeOf(url) == "https") request->SetAllowedProtocols({"https"});
     else request->SetAllowedProtocols({"http", "https"});
+    // A redirect would carry the key headers to whatever host it names: keyed downloads are
+    // fetched from their own address only.
+    if (!headers.empty()) request->SetFollowRedirects(false);
     return request;
 }
 

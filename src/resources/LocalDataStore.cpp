@@ -80,7 +80,8 @@ std::optional<ByteArray> LocalDataStore::LoadFile(const std::string& name, bool 
     return LoadFile(name + BackupSuffix, false);
 }
 
-bool LocalDataStore::SaveFile(const std::string& name, std::span<const std::uint8_t> data, bool keepBackup) {
+bool LocalDataStore::SaveFile(const std::string& name, std::span<const std::uint8_t> data, bool keepBackup,
+                              Host::FileModes modes) {
     std::string path = GetPath(name);
     if (path.empty()) return false;
     if (keepBackup && LoadFile(name, false)) {
@@ -88,7 +89,7 @@ bool LocalDataStore::SaveFile(const std::string& name, std::span<const std::uint
         if (!Host::Storage::MoveFile(path, path + BackupSuffix)) return false;
     }
     // Written to a temporary file and renamed over the target, so a crash leaves no partial file.
-    return Host::Storage::ReplaceFile(path, Pack(data));
+    return Host::Storage::ReplaceFile(path, Pack(data), modes);
 }
 
 std::optional<ByteArray> LocalDataStore::Read(const std::string& name) { return LoadFile(name, true); }

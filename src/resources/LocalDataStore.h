@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/storage/Storage.h"
 #include "resources/ByteArray.h"
 
 namespace Quillora::Player {
@@ -33,7 +34,9 @@ public:
     static bool WriteText(const std::string& name, const std::string& text);
 
     static std::optional<ByteArray> LoadFile(const std::string& name, bool allowBackup);
-    static bool SaveFile(const std::string& name, std::span<const std::uint8_t> data, bool keepBackup);
+    // modes: of the new file and of the folders made for it (the backup keeps the old file's).
+    static bool SaveFile(const std::string& name, std::span<const std::uint8_t> data, bool keepBackup,
+                         Host::FileModes modes = {});
 
     static std::string GetDataFolder();
     // The full path of a stored file; empty for a name that is empty or would leave the folder.

@@ -65,7 +65,7 @@ TEST_F(ChapterDownloadTest, AFailedFileEndsTheRunWithTheSpaceTestMadeAgain) {
 
     // A new run skips what is cached.
     freeMb = 1000;
-    server.Serve("/b", FaultServer::Route{RandomText(1000, 2), Fault::None, -1, 500, std::nullopt});
+    server.Serve("/b", FaultServer::Route{RandomText(1000, 2), Fault::None, -1, 500, std::nullopt, {}});
     std::vector<Call> retry;
     provider->Download(std::vector<std::string>{"a", "b", "c"}, Into(retry), 0);
     ASSERT_TRUE(Wait([&] { return Finished(retry); }));

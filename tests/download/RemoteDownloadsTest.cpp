@@ -70,6 +70,23 @@ TEST_F(RemoteDownloadsTest, OnlyWebAddressesAreFetchedAndKeysOnlyOverHttpsOrLoop
     EXPECT_FALSE(log.Contains("c2VjcmV0")); // nor its Base64
 }
 
+TEST_F(RemoteDownloadsTest, KeyedDownloadsFollowNoRedirectSoTheKeyStaysWithItsAddress) {
+    Serve("target", "moved body");
+    server.Serve("/moved", FaultServer::RedirectTo(server.Url("/target")));
+    Fetch plain, keyed;
+    RemoteDataProvider::Download(server.Url("/moved"), 0, "", Into(plain));
+    ASSERT_TRUE(Wait([&] { return plain.calls == 1; }));
+    ASSERT_TRUE(plain.bytes);
+    EXPECT_EQ(TextOf(*plain.bytes), "moved body");
+    EXPECT_EQ(server.Hits("/target"), 1);
+
+    RemoteDataProvider::Download(server.Url("/moved"), 1, "secret", Into(keyed));
+    ASSERT_TRUE(Wait([&] { return keyed.calls == 1; }));
+    EXPECT_FALSE(keyed.bytes); // the redirect is a failed attempt, never its body
+    EXPECT_EQ(server.Hits("/moved"), 3);
+    EXPECT_EQ(server.Hits("/target"), 1); // the key never went where the redirect pointed
+}
+
 TEST_F(RemoteDownloadsTest, CustomHashIsComparedExactlyAndEveryAttemptCounts) {
     const std::string body = "checked body";
     Serve("right", body, FaultServer::WithHash(Md5Of(body)));

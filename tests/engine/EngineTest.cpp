@@ -605,3 +605,40 @@ TEST_F(EngineFixture, SetCommandsPreparesATargetForTheNextJump) {
 }
 
 } // namespace
+
+// Destroys the engine's object from inside the start event of a block being installed.
+class EngineDestroyer : public RecordingModule {
+public:
+    Host::GameObject* engineObject = nullptr;
+    void Register() override { Engine::RegisterModule(Weak<EngineDestroyer>().lock(), false, order); }
+    void OnTimelineStart(Timeline& t, const CommandList& l, AssetSource& a) override {
+        RecordingModule::OnTimelineStart(t, l, a);
+        if (engineObject) std::exchange(engineObject, nullptr)->DestroyImmediate();
+    }
+};
+
+TEST(EngineLifetime, AModuleDestroyingTheEngineInsideItsOwnCallLeavesItGone) {
+    // Outside a frame, from the start event of an installation and from an event a jump replays.
+    for (bool replay : {false, true}) {
+        SCOPED_TRACE(replay ? "replayed event" : "start event");
+        Host::TestLoop loop{0.1f};
+        auto engineObject = Host::GameObject::Create("play");
+        engineObject->AddComponent<Engine>();
+        auto* m = Host::GameObject::Create("destroyer")->AddComponent<EngineDestroyer>();
+        m->claims = IsMarker;
+        m->segmentAfter = {"a1"};
+        Engine::SetChapter(Story("c").Block("A").Marker("a1", 0.0f).Marker("a2", 1.0f).Marker("a3", 2.0f));
+        if (replay) {
+            Engine::Load("A");
+            loop.Step(3);
+            m->onFire["a2"] = [&] { engineObject->DestroyImmediate(); };
+            Engine::Jump("a3", true);
+        } else {
+            m->engineObject = engineObject.get();
+            Engine::Jump("A", true);
+        }
+        EXPECT_EQ(Engine::Instance(), nullptr);
+        EXPECT_FALSE(Engine::IsRunning());
+        loop.Step(2);
+    }
+}

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "host/core/Utf.h"
+#include "player/text/RichTextUnicode.h"
 #include "player/engine/ScriptVariables.h"
 
 using Quillora::Player::ScriptVariables;
@@ -89,6 +91,24 @@ TEST(ScriptVariables, EvalStringExpressions) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(s.Eval(c.expression), c.expected) << c.expression;
+}
+
+TEST(ScriptVariables, EveryNumberCharacterOfTheClassTableReadsAsItself) {
+    // A name that happens to be a number character (a fraction, a numeral letter) would read as an
+    // unset variable: empty. Fractions of Oriya, Telugu and Malayalam, Khmer numeric signs, Bamum
+    // numerals and North Indic fractions included.
+    ScriptVariables s;
+    s.variables = {{"\u0B72", "name"}, {"\uA6E6", "name"}};
+    int numbers = 0;
+    for (char32_t cp = 1; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        if (!Quillora::Player::Unicode::IsNumber(static_cast<char16_t>(cp))) continue;
+        ++numbers;
+        std::string text = Host::Utf::ToUtf8(std::u16string(1, static_cast<char16_t>(cp)));
+        ASSERT_EQ(s.Eval(text), text) << std::hex << static_cast<unsigned>(cp);
+    }
+    EXPECT_GT(numbers, 700);
+    EXPECT_EQ(s.Eval("\U0001D7CE"), "\U0001D7CE"); // a mathematical digit beyond the plane
 }
 
 TEST(ScriptVariables, ConditionTable) {

@@ -278,3 +278,38 @@ TEST(ComponentLifecycle, ResetAlsoTearsDownObjectsMadeDuringTheTeardown) {
     EXPECT_EQ(log, (Strings{"successor.Awake", "successor.OnEnable", "successor.OnDisable", "successor.OnDestroy"}));
     EXPECT_TRUE(GameObject::Roots().empty());
 }
+
+// Resets the whole loop from its own Update, then keeps using its members.
+class ResettingComponent : public Host::Component {
+public:
+    void Update() override {
+        Host::Loop::Reset();
+        label = "after";
+    }
+    std::string label = "before";
+};
+
+TEST(ComponentLifecycle, ResetFromAnUpdateFreesNothingTheFrameStillUses) {
+    Strings log;
+    Host::TestLoop loop;
+    GameObject::Create("a")->AddComponent<ResettingComponent>();
+    GameObject::Create("b")->AddComponent<Recorder>(log, "b");
+    loop.Step(2);
+    EXPECT_TRUE(GameObject::Roots().empty());
+    EXPECT_FALSE(Host::Loop::InFrame());
+    // b was started in the first frame and torn down by the reset before its Update could run.
+    EXPECT_EQ(log, (Strings{"b.Awake", "b.OnEnable", "b.Start", "b.OnDisable", "b.OnDestroy"}));
+    loop.Step();
+}
+
+TEST(ComponentLifecycle, AddComponentOutsideAFrameReturnsLiveMemoryWhenItsHookDestroysTheObject) {
+    using In = HookSelfDestroyer::In;
+    Host::TestLoop loop;
+    for (In in : {In::Awake, In::OnEnable}) {
+        auto* component = GameObject::Create("a")->AddComponent<HookSelfDestroyer>(in);
+        EXPECT_TRUE(component->IsDestroyed());
+        EXPECT_EQ(component->label, "after");
+    }
+    loop.Step(); // the next frame's end releases them
+    EXPECT_TRUE(GameObject::Roots().empty());
+}

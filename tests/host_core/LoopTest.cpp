@@ -71,6 +71,22 @@ TEST(Loop, LogCaptureSeesLevels) {
     EXPECT_EQ(capture.Count(Host::LogLevel::Error), 1u);
 }
 
+TEST(Loop, DebugLinesAreCapturedButPrintedOnlyWhenEnabled) {
+    std::vector<std::string> printed;
+    Host::Log::SetSink([&](Host::LogLevel, std::string_view m) { printed.emplace_back(m); });
+    {
+        Host::LogCapture capture;
+        Host::Log::Debug("detail");
+        Host::Log::Info("news");
+        Host::Log::SetDebugEnabled(true);
+        Host::Log::Debug("more detail");
+        Host::Log::SetDebugEnabled(false);
+        EXPECT_TRUE(capture.Contains(Host::LogLevel::Debug, "detail"));
+    }
+    Host::Log::SetSink({});
+    EXPECT_EQ(printed, (std::vector<std::string>{"news", "more detail"}));
+}
+
 TEST(Loop, HookRemovingItselfDoesNotSkipTheNextOne) {
     Host::TestLoop loop;
     std::vector<std::string> log;

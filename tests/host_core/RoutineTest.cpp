@@ -70,6 +70,7 @@ TEST_F(RoutineTest, ResumedAtMostOncePerFrame) {
     EXPECT_EQ(p.steps, 2);
     loop.Step(5);
     EXPECT_EQ(p.steps, 7);
+    owner->StopAllRoutines(); // its teardown writes to the probe on this stack
 }
 
 TEST_F(RoutineTest, StoppedRoutineNeverResumesAndIsTornDown) {
@@ -272,6 +273,7 @@ TEST_F(RoutineTest, WaitConditionThrowingAnythingEndsOnlyThatRoutine) {
     EXPECT_EQ(other.steps, 3);
     EXPECT_TRUE(capture.Contains(Host::LogLevel::Error, "wait condition"));
     EXPECT_FALSE(Host::Loop::InFrame());
+    owner->StopAllRoutines(); // its teardown writes to the probe on this stack
 }
 
 // Starts another routine from its destructor, as a clean-up guard might.
@@ -296,4 +298,38 @@ TEST(Routines, ResetLeavesNoRoutineStartedWhileTearingDown) {
     }
     EXPECT_EQ(Host::Routines::Count(), 0u);
     EXPECT_TRUE(GameObject::Roots().empty());
+}
+
+TEST(Routines, WaitConditionThatEndsItsOwnRoutineIsNeverResumed) {
+    enum class Ends { StopsItself, DestroysItsOwner, ClearsAll };
+    for (Ends how : {Ends::StopsItself, Ends::DestroysItsOwner, Ends::ClearsAll}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        Host::TestLoop loop;
+        Probe p, other;
+        Host::RoutineHandle handle;
+        {
+            auto object = GameObject::Create("owner");
+            auto* owner = object->AddComponent<Owner>();
+            handle = owner->StartRoutine([](Probe& probe, Ends ends, Host::RoutineHandle& self, GameObject* o) -> Routine {
+                TearFlag flag{&probe};
+                // The condition's captures must outlive its own call.
+                auto state = std::make_shared<std::string>("captured");
+                std::function<bool()> until = [ends, &self, o, state] {
+                    if (ends == Ends::StopsItself) Host::Routines::Stop(self);
+                    else if (ends == Ends::DestroysItsOwner) o->DestroyImmediate();
+                    else Host::Routines::Clear();
+                    *state += " and still readable";
+                    return true;
+                };
+                co_await Host::WaitUntil(std::move(until));
+                probe.finished = true;
+            }(p, how, handle, object.get()));
+        } // the scene holds the owner's only reference
+        Host::Routines::Start(nullptr, Forever(other));
+        loop.Step(2);
+        EXPECT_TRUE(p.torn);
+        EXPECT_FALSE(p.finished);
+        EXPECT_FALSE(Host::Routines::IsRunning(handle));
+        EXPECT_EQ(other.torn, how == Ends::ClearsAll);
+    }
 }

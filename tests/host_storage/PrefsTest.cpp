@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,16 @@ TEST_F(PrefsTest, ValuesKeepTheirKindAndSurviveSaveAndReload) {
     EXPECT_FALSE(Prefs::HasKey("uuid"));
     Prefs::Reload();
     EXPECT_TRUE(Prefs::HasKey("uuid")) << "unsaved changes are dropped by a reload";
+}
+
+TEST_F(PrefsTest, TheFileIsOwnerOnlyEvenWhenItWasWider) {
+    Prefs::SetString("uuid", "secret");
+    ASSERT_TRUE(Prefs::Save());
+    ::chmod(Prefs::FilePath().c_str(), 0644);
+    ASSERT_TRUE(Prefs::Save());
+    struct stat info {};
+    ASSERT_EQ(::stat(Prefs::FilePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(PrefsTest, UnreadableFileStartsEmptyWithAWarning) {

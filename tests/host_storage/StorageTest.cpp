@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +79,42 @@ TEST(Storage, ReplaceFileWritesCreatesFoldersAndLeavesNoTemporaryFiles) {
     for (auto& e : std::filesystem::directory_iterator(dir / "a/b")) entries += e.is_regular_file();
     EXPECT_EQ(entries, 1);
     EXPECT_FALSE(Storage::ReadFile(dir / "missing"));
+}
+
+TEST(Storage, ModesOfNewFilesAndFoldersAndTighteningOldOnes) {
+    auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0 ? static_cast<unsigned>(info.st_mode & 07777) : 0u;
+    };
+    mode_t oldMask = ::umask(022);
+    TempDir dir;
+    // An old file of wide mode is replaced by one that never had it.
+    std::string path = dir / "private/deeper/ids";
+    ASSERT_TRUE(Storage::ReplaceFile(dir / "private/deeper/ids", std::string_view("old")));
+    ::chmod(path.c_str(), 0666);
+    ASSERT_TRUE(Storage::ReplaceFile(path, std::string_view("new"), Storage::Private));
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(Slurp(path), "new");
+
+    ASSERT_TRUE(Storage::ReplaceFile(dir / "p/q/file", std::string_view("x"), Storage::Private));
+    EXPECT_EQ(modeOf(dir / "p"), 0700u);
+    EXPECT_EQ(modeOf(dir / "p/q"), 0700u);
+    EXPECT_EQ(modeOf(dir / "p/q/file"), 0600u);
+    ASSERT_TRUE(Storage::ReplaceFile(dir / "plain/file", std::string_view("x")));
+    EXPECT_EQ(modeOf(dir / "plain"), 0755u) << "the default modes are unchanged";
+    EXPECT_EQ(modeOf(dir / "plain/file"), 0644u);
+
+    // Tightening takes bits away and never adds any.
+    ::chmod((dir / "plain/file").c_str(), 0664);
+    EXPECT_TRUE(Storage::RestrictMode(dir / "plain/file", 0600));
+    EXPECT_EQ(modeOf(dir / "plain/file"), 0600u);
+    ::chmod((dir / "plain/file").c_str(), 0400);
+    EXPECT_TRUE(Storage::RestrictMode(dir / "plain/file", 0600));
+    EXPECT_EQ(modeOf(dir / "plain/file"), 0400u);
+    EXPECT_TRUE(Storage::RestrictMode(dir / "plain", 0700));
+    EXPECT_EQ(modeOf(dir / "plain"), 0700u);
+    EXPECT_FALSE(Storage::RestrictMode(dir / "missing", 0600));
+    ::umask(oldMask);
 }
 
 TEST(Storage, ReplaceFileFailureKeepsTheOldFile) {

@@ -294,3 +294,44 @@ TEST_F(AudioModule, AFadeStoppedWithItsOwnerTouchesNothing) {
     loop.Step(5); // the fade routine is gone with its owner; nothing runs on the channel
     EXPECT_LE(source->GetVolume(), 1.0f);
 }
+
+TEST_F(AudioModule, TurnedOffEverySoundPausesAndFadesEndWhereTheyWereGoing) {
+    assets.Put(ConstantClip("a", 30));
+    assets.Put(ConstantClip("b", 30));
+    assets.Put(ConstantClip("long", 30));
+    struct Case {
+        const char* name;
+        CommandList block;
+        int frames;
+        const char* bgmClip; // after the module was turned off mid-fade
+        float bgmLevel;
+    };
+    const std::vector<Case> cases = {
+        {"fade in", {PlayCmd<AudioCmd::PlayBGM>(0, "a", 4)}, 5, "a", 1.0f},
+        {"cross-fade, old clip going", {PlayCmd<AudioCmd::PlayBGM>(0, "b", 0), PlayCmd<AudioCmd::PlayBGM>(0.1f, "a", 4)}, 5, "a", 1.0f},
+        {"cross-fade, new clip coming", {PlayCmd<AudioCmd::PlayBGM>(0, "b", 0), PlayCmd<AudioCmd::PlayBGM>(0.1f, "a", 2)}, 14, "a", 1.0f},
+        {"fade out", {PlayCmd<AudioCmd::PlayBGM>(0, "a", 0), StopCmd<AudioCmd::StopBGM>(0.1f, 4)}, 5, "", 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio->Stop();
+        CommandList block = c.block;
+        block.push_back(PlayCmd<AudioCmd::PlayAmbient>(0, "a"));
+        block.push_back(PlayCmd<AudioCmd::PlaySFX>(0, "long"));
+        Block(block);
+        Frames(c.frames);
+        ASSERT_GT(Heard(), 0.0f);
+        audio->SetActive(false);
+        EXPECT_EQ(BgmClip(), c.bgmClip);
+        EXPECT_EQ(audio->Bgm().Level(), c.bgmLevel);
+        const float level = audio->Bgm().Level();
+        Frames(5);
+        EXPECT_EQ(Heard(), 0.0f); // music, ambience and the effect are all silent
+        EXPECT_EQ(audio->Bgm().Level(), level);
+        audio->SetActive(true);
+        Frames(2);
+        EXPECT_GT(Heard(), 1.5f); // ambience and the effect, with the music when it was coming
+        EXPECT_EQ(audio->Bgm().Level(), level);
+        EXPECT_EQ(audio->Sfx().Source().OneShotCount(), 1);
+    }
+}

@@ -441,3 +441,17 @@ TEST_F(ContentModule, AChoiceThatGoesOnInsideItsBlockClearsTheQuestions) {
     Tap();
     EXPECT_TRUE(RunUntilIn("b", 3));
 }
+
+TEST_F(ContentModule, TheTapThatBringsAHiddenBoxBackGetsPastAPickedAnswer) {
+    Play(Story("c").Block("A").Text("t", 0, "", "Where now?").Choice("go", 0.1f, "Go", "B").Block("B").Marker("b", 0));
+    loop.Step(3);
+    ASSERT_EQ(view->questions.size(), 1u);
+    content->HideTextBox();
+    view->questions[0].onSelected(); // picked while the box is hidden: waits for play to resume
+    loop.Step(2);
+    EXPECT_FALSE(InBlockWith("b"));
+    Tap(); // brings the box back, and the story goes on with the answer
+    EXPECT_TRUE(RunUntilIn("b", 5));
+    EXPECT_FALSE(content->IsPaused());
+    EXPECT_FALSE(content->AreQuestionsShown());
+}

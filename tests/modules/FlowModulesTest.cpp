@@ -148,11 +148,12 @@ TEST_F(FlowModules, APressInTheLastFrameCountsAndANullTargetOnlyLogs) {
     loop.Step(2);
     loop.PressKey(Host::Key::Space);
     loop.RunUntil([&] { return qte->Game() == nullptr; }, 10);
-    EXPECT_TRUE(capture.Contains(Host::LogLevel::Info, "finished! True"));
-    EXPECT_EQ(capture.Count(Host::LogLevel::Info), 1u);
+    EXPECT_TRUE(capture.Contains(Host::LogLevel::Debug, "finished! True"));
+    EXPECT_EQ(capture.Count(Host::LogLevel::Debug), 1u);
+    EXPECT_EQ(capture.Count(Host::LogLevel::Info), 0u); // the player's console prints info lines
     loop.Step(5);
     EXPECT_TRUE(InBlockWith("q")); // no success target: the block stays at its wait point
-    EXPECT_EQ(capture.Count(Host::LogLevel::Info), 1u);
+    EXPECT_EQ(capture.Count(Host::LogLevel::Debug), 1u);
 }
 
 TEST_F(FlowModules, RythmGameWaitsUntilSomethingElseJumpsAndPreloadsItsFrames) {

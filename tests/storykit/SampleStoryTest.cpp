@@ -1,6 +1,8 @@
 // Plays the sample story end to end on the headless loop, the way the player does.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "StorySession.h"
 #include "host/core/Log.h"
 #include "host/core/TestLoop.h"
@@ -69,4 +71,22 @@ TEST_F(SampleStory, AnsweringNoAtTheLighthouseEndsTheEpisodeEarly) {
     ASSERT_TRUE(session->Finished()) << out;
     EXPECT_NE(out.find("Some doors only open once."), std::string::npos) << out;
     EXPECT_EQ(out.find("The keeper's light is burning again."), std::string::npos);
+}
+
+TEST_F(SampleStory, VariablesSetInOneChapterDecideTheNextOne) {
+    Testing::TempDir source{"two-chapters"}, built{"two-chapters-built"};
+    auto write = [&](const std::string& name, const char* text) { std::ofstream(source / name) << text; };
+    write("drama.story", "drama d\nplayer Robin\nepisode ep1 Two Chapters\nchapter c1 c1.story\nchapter c2 c2.story\n");
+    write("c1.story", "block a\nset met = 1\n: Hello, <variable player/>.\nend chapter\n");
+    write("c2.story", "block b\nif met == 1 then known else stranger\nblock known\n: <variable player/>! We met before.\n"
+                      "end episode\nblock stranger\n: Who are you?\nend episode\n");
+    ASSERT_TRUE(StoryKit::BuildStory(source.Path().string(), built.Path().string()));
+    Player::ResourceProvider::SetProvider(std::make_shared<Player::LocalDirResourceProvider>(built.Path().string()));
+    testing::internal::CaptureStdout();
+    Play(true);
+    bool finished = loop.RunUntil([&] { return session->Finished(); }, 30 * 60);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(finished) << out;
+    EXPECT_NE(out.find("Sam! We met before."), std::string::npos) << out;
+    EXPECT_EQ(out.find("Who are you?"), std::string::npos) << out;
 }

@@ -92,6 +92,10 @@ TEST(StoryScript, MistakesAreReportedWithTheirLine) {
         {"block a\nwait soon", 2},
         {"block a\nend of days", 2},
         {"block a\nif x then a", 2},
+        {"block a\nid inside\n: a line\nblock b\n: b\njump inside", 6},
+        {"block a\nid inside\n: a line\nblock b\nchoice b : stay\nchoice inside : away", 6},
+        {"block a\n: a\nblock b\nid inside\n: x\nblock c\nif x then b else inside", 7},
+        {"block a\ncount 1 1 nowhere a", 2},
         {"", 0},
     };
     for (const auto& c : cases) {
@@ -120,4 +124,27 @@ TEST(StoryScript, DramaSourceListsEpisodesAndChapterFiles) {
     errors.clear();
     StoryKit::ParseDrama("chapter c1 one.story\n", errors);
     EXPECT_EQ(errors.size(), 2u) << "a chapter outside an episode, and no episode at all";
+}
+
+TEST(StoryScript, JumpsWithinTheBlockAreFineAndALineShowingAVariableSetInItsStepIsWarnedAbout) {
+    std::vector<StoryKit::ParseError> errors, warnings;
+    auto chapter = StoryKit::ParseChapter(R"(block a
+set n = n + 1
+: You have <variable n/> coins.
+set gone++
+: <variable player/> waits.
+: Now <variable gone/> are gone.
+wait 1
+set m = 2
+popup Count | m is <variable = m/>
+id later
+: later
+jump later
+)", "ch", errors, &warnings);
+    ASSERT_TRUE(chapter) << (errors.empty() ? "" : errors[0].message);
+    std::vector<int> lines;
+    for (const auto& w : warnings) lines.push_back(w.line);
+    EXPECT_EQ(lines, (std::vector<int>{3, 9}));
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].message.find("\"n\""), std::string::npos);
 }

@@ -9,11 +9,12 @@ set(rules
   "src/resources|host/,resources/"
   "src/player/text|host/,player/text/"
   "src/player/story|host/,resources/,player/story/"
-  "src/player/engine|host/,resources/,player/story/,player/engine/"
+  "src/player/engine|host/,resources/,player/story/,player/text/,player/engine/"
   "src/player/modules|host/,resources/,player/story/,player/engine/,player/text/,player/modules/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"
   "src/platform|host/,platform/"
+  "src/app|host/,resources/,player/,server/,download/,platform/,app/"
   "apps/player|host/,resources/,player/,platform/")
 
 set(failures "")

@@ -111,6 +111,10 @@ void FaultServer::Handle(const httplib::Request& request, httplib::Response& res
     switch (route.fault) {
     case Fault::None:
         break;
+    case Fault::Redirect:
+        response.status = route.status;
+        response.set_header("Location", route.location);
+        break;
     case Fault::Status:
         response.status = route.status;
         response.set_content("failed", "text/plain");

@@ -14,12 +14,12 @@ namespace Quillora::Testing {
 
 // A loopback HTTP server whose paths can misbehave on purpose: an error status, a body shorter
 // than its Content-Length, a chunked body cut off, a connection reset mid-body, a body sent in
-// slow pieces, a body that stops halfway and hangs, or a chosen "x-amz-meta-customhash". A fault
+// slow pieces, a body that stops halfway and hangs, a redirect, or a chosen "x-amz-meta-customhash". A fault
 // can be limited to the first hits of a path, which then serves normally. Counts hits and keeps
 // the headers of every request. Serves from its own threads; bound to 127.0.0.1.
 class FaultServer {
 public:
-    enum class Fault { None, Status, ShortBody, CutChunked, Reset, Trickle, Stall };
+    enum class Fault { None, Status, ShortBody, CutChunked, Reset, Trickle, Stall, Redirect };
 
     struct Route {
         std::string body;
@@ -27,10 +27,12 @@ public:
         int faultyHits = -1;                   // hits that get the fault; -1: all of them
         int status = 500;                      // for Fault::Status
         std::optional<std::string> customHash; // sent as "x-amz-meta-customhash" when set
+        std::string location;                  // for Fault::Redirect
     };
-    static Route Faulty(Fault fault, int faultyHits = -1) { return {{}, fault, faultyHits, 500, std::nullopt}; }
-    static Route Status(int status, int faultyHits = -1) { return {{}, Fault::Status, faultyHits, status, std::nullopt}; }
-    static Route WithHash(std::string hash) { return {{}, Fault::None, -1, 500, std::move(hash)}; }
+    static Route Faulty(Fault fault, int faultyHits = -1) { return {{}, fault, faultyHits, 500, std::nullopt, {}}; }
+    static Route Status(int status, int faultyHits = -1) { return {{}, Fault::Status, faultyHits, status, std::nullopt, {}}; }
+    static Route WithHash(std::string hash) { return {{}, Fault::None, -1, 500, std::move(hash), {}}; }
+    static Route RedirectTo(std::string url) { return {{}, Fault::Redirect, -1, 302, std::nullopt, std::move(url)}; }
 
     FaultServer();
     ~FaultServer();

@@ -5,6 +5,7 @@
 
 #include "player/text/RichText.h"
 #include "host/core/Utf.h"
+#include "player/text/RichTextUnicode.h"
 
 using Quillora::Player::RichText;
 using Quillora::Player::RichTextCloseTag;
@@ -132,4 +133,115 @@ TEST(RichText, TypewriterOfEveryCountKeepsTheVisibleTextAndLength) {
         EXPECT_EQ(back.PlainText(), plain) << n;
         EXPECT_EQ(typed.find("\xEF\xBF\xBD"), std::string::npos) << n; // no half characters
     }
+}
+
+// ---- The parse against a plain reference ----
+
+namespace {
+
+// The straightforward form of the parse: every '<' scans up to its '>' for white space, and every
+// opening tag scans all later nodes for its closing tag. Quadratic, but obviously what the rules
+// say; the parser must give exactly its result.
+std::string ReferenceParse(const std::string& source, int& visible) {
+    visible = 0;
+    if (source.empty()) return "null";
+    struct Node {
+        int kind; // 0 run, 1 open, 2 close
+        std::u16string text;
+        int position;
+        int nameLength = 0;
+    };
+    const std::u16string s = Host::Utf::ToUtf16(source);
+    std::vector<Node> list;
+    std::size_t pos = 0, from = 0;
+    auto addRun = [&](std::size_t b, std::size_t e) {
+        list.push_back({0, s.substr(b, e - b), visible});
+        visible += static_cast<int>(e - b);
+    };
+    while (pos < s.size()) {
+        std::size_t lt = from < s.size() ? s.find(u'<', from) : std::u16string::npos;
+        std::size_t gt = lt == std::u16string::npos ? std::u16string::npos : s.find(u'>', lt + 1);
+        if (gt == std::u16string::npos) {
+            addRun(pos, s.size());
+            break;
+        }
+        from = lt + 1;
+        bool breaker = false;
+        for (std::size_t i = lt + 1; i < gt; ++i) breaker = breaker || s[i] == u' ' || s[i] == u'\t' || s[i] == u'\n' || s[i] == u'\r';
+        if (breaker) continue;
+        if (pos < lt) addRun(pos, lt);
+        std::u16string tag = s.substr(lt, gt - lt + 1);
+        pos = gt + 1;
+        if (tag.size() > 1 && tag[1] == u'/') {
+            list.push_back({2, tag, -1});
+        } else {
+            std::size_t i = 1;
+            while (i + 1 < tag.size() && Quillora::Player::Unicode::IsLetterOrDigit(tag[i])) ++i;
+            list.push_back({1, tag, visible, static_cast<int>(i - 1)});
+        }
+    }
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (list[i].kind != 1) continue;
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            Node& close = list[j];
+            if (close.kind != 2 || close.position >= 0) continue;
+            std::size_t length = std::max<std::size_t>(list[i].nameLength, close.text.size() - 3);
+            if (std::u16string_view(list[i].text).substr(1, length) == std::u16string_view(close.text).substr(2, length)) {
+                close.position = list[i].position;
+                break;
+            }
+        }
+    }
+    std::string out;
+    for (const auto& n : list) {
+        if (!out.empty()) out += ' ';
+        out += n.kind == 0 ? "\"" + Host::Utf::ToUtf8(n.text) + "\"" : Host::Utf::ToUtf8(n.text);
+        out += "@" + std::to_string(n.position);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RichText, ParseEqualsTheReferenceOnRandomLines) {
+    // Few letters, so names repeat and closing tags meet many candidates; the pieces cover nested
+    // brackets, closing tags that go on after the name, white space and a surrogate pair.
+    const std::vector<std::string> pieces = {"<", ">", "</", "a", "b", "ab", "=", "#1", " ", "\t", "é", "😀", "<a>", "</a>", "<a=1>", "</a=>", "</a=1>", "<b>", "</b>", "<>", "</>"};
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string line;
+        const int count = static_cast<int>(next() >> 8) % (round < 1500 ? 12 : 40);
+        for (int k = 0; k < count; ++k) line += pieces[(next() >> 8) % pieces.size()];
+        int visible = 0;
+        const std::string expected = ReferenceParse(line, visible);
+        RichText rich(line);
+        ASSERT_EQ(Describe(rich), expected) << line;
+        ASSERT_EQ(rich.VisibleLength(), visible) << line;
+    }
+}
+
+TEST(RichText, NestedTagsShareTheLinesCharacters) {
+    // Every '<' of a run of them starts a tag that ends at the same '>': 20 000 tags whose texts
+    // add up to 200 million characters, held as views of the one line.
+    const std::string line = std::string(20000, '<') + ">x";
+    RichText rich(line);
+    ASSERT_TRUE(rich.Nodes());
+    EXPECT_EQ(rich.Nodes()->size(), 20001u);
+    EXPECT_EQ(rich.Nodes()->front()->text.size(), 20001u);
+    EXPECT_EQ(rich.Nodes()->at(1)->text.data(), rich.Nodes()->front()->text.data() + 1);
+    EXPECT_EQ(rich.Nodes()->back()->text, u"x");
+}
+
+TEST(RichText, ALongLineOfUnclosedTagsParsesInOnePass) {
+    // 30 000 opening tags none of which is closed, then one closing tag of another name: each tag
+    // used to scan every later node.
+    std::string line;
+    for (int i = 0; i < 30000; ++i) line += "<b>x";
+    line += "</i>";
+    RichText rich(line);
+    ASSERT_TRUE(rich.Nodes());
+    EXPECT_EQ(rich.Nodes()->size(), 60001u);
+    EXPECT_EQ(rich.VisibleLength(), 30000);
+    EXPECT_EQ(rich.Nodes()->back()->position, -1);
 }

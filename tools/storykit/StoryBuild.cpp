@@ -29,8 +29,9 @@ bool ReadText(const fs::path& path, std::string& text) {
     return true;
 }
 
-void Report(const fs::path& file, const std::vector<StoryKit::ParseError>& errors) {
-    for (const auto& e : errors) std::fprintf(stderr, "%s:%d: %s\n", file.string().c_str(), e.line, e.message.c_str());
+void Report(const fs::path& file, const std::vector<StoryKit::ParseError>& errors, const char* kind = "") {
+    for (const auto& e : errors)
+        std::fprintf(stderr, "%s:%d: %s%s\n", file.string().c_str(), e.line, kind, e.message.c_str());
 }
 
 template <class T>
@@ -85,7 +86,9 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
                 continue;
             }
             errors.clear();
-            auto chapter = StoryKit::ParseChapter(text, chapterEntry->id, errors);
+            std::vector<StoryKit::ParseError> warnings;
+            auto chapter = StoryKit::ParseChapter(text, chapterEntry->id, errors, &warnings);
+            Report(file, warnings, "warning: ");
             if (!chapter) {
                 Report(file, errors);
                 ok = false;

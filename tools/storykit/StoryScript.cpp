@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "player/story/StoryCommands.h"
 
@@ -41,13 +42,47 @@ bool Integer(std::string_view text, int& out) {
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// The variable a statement assigns ("a = ...", "a++", "a--"), as the story's statements read it.
+std::string AssignedName(std::string_view statement) {
+    if (auto eq = statement.find('='); eq != std::string_view::npos) return std::string(Trim(statement.substr(0, eq)));
+    statement = Trim(statement);
+    if (statement.ends_with("++") || statement.ends_with("--"))
+        return std::string(Trim(statement.substr(0, statement.size() - 2)));
+    return {};
+}
+
+// The names of the '<variable name/>' tags of a text, as the player expands them.
+std::vector<std::string> ShownVariables(std::string_view text) {
+    constexpr std::string_view start = "<variable", end = "/>";
+    std::vector<std::string> names;
+    for (auto p = text.find(start); p != std::string_view::npos; p = text.find(start, p + 1)) {
+        auto e = text.find(end, p);
+        if (e == std::string_view::npos) break;
+        std::string_view name = text.substr(p + start.size(), e - p - start.size());
+        while (!name.empty() && (name.front() == ' ' || name.front() == '=')) name.remove_prefix(1);
+        names.emplace_back(Trim(name));
+    }
+    return names;
+}
+
+// The ids a command may jump to.
+std::vector<const std::string*> JumpTargets(const Command& command) {
+    if (auto* c = dynamic_cast<const Commands::Jump*>(&command)) return {&c->nextID};
+    if (auto* c = dynamic_cast<const Commands::Condition*>(&command)) return {&c->nextID, &c->elseID};
+    if (auto* c = dynamic_cast<const UI::Choice*>(&command)) return {&c->nextID};
+    if (auto* c = dynamic_cast<const UI::PopupYesNo*>(&command)) return {&c->nextYesID, &c->nextNoID};
+    if (auto* c = dynamic_cast<const Commands::QTE::Count*>(&command)) return {&c->nextID, &c->failID};
+    return {};
+}
+
 // Time each dialogue step and waiting command takes on the block's timeline, so that commands keep
 // their order.
 constexpr float StepSeconds = 0.1f;
 
 class ChapterParser {
 public:
-    ChapterParser(const std::string& chapterId, std::vector<ParseError>& e) : errors(e) {
+    ChapterParser(const std::string& chapterId, std::vector<ParseError>& e, std::vector<ParseError>* w)
+        : errors(e), warnings(w) {
         chapter = std::make_shared<Chapter>();
         chapter->id = chapterId;
     }
@@ -72,6 +107,7 @@ public:
         auto content = std::make_shared<Commands::Content>();
         content->speaker = std::string(Trim(line.substr(0, colon)));
         content->text = std::string(Trim(line.substr(colon + 1)));
+        WarnOfStaleVariables(content->text);
         Add(content, true);
     }
 
@@ -89,6 +125,7 @@ public:
                 else Error("\"if\" without \"else\" at the end of the last block has nowhere to go on");
             }
         }
+        CheckJumpTargets();
         return errors.empty() ? chapter : nullptr;
     }
 
@@ -112,6 +149,36 @@ private:
 
     void Error(std::string message) { errors.push_back({lineNumber, std::move(message)}); }
 
+    // A jump to a command of another block is dropped by the player, which then waits for ever.
+    void CheckJumpTargets() {
+        std::map<std::string, std::size_t, std::less<>> blockOfCommand;
+        std::set<std::string, std::less<>> blocks;
+        for (std::size_t b = 0; b < chapter->states.size(); ++b) {
+            blocks.insert(chapter->states[b]->id);
+            for (const auto& command : chapter->states[b]->commands) blockOfCommand.emplace(command->id, b);
+        }
+        for (std::size_t b = 0; b < chapter->states.size(); ++b)
+            for (const auto& command : chapter->states[b]->commands)
+                for (const std::string* target : JumpTargets(*command)) {
+                    if (target->empty() || blocks.count(*target)) continue;
+                    lineNumber = lines[command.get()];
+                    auto it = blockOfCommand.find(*target);
+                    if (it == blockOfCommand.end()) Error("jump to \"" + *target + "\", which is no block or command");
+                    else if (it->second != b)
+                        Error("jump to \"" + *target + "\", a command of block \"" + chapter->states[it->second]->id +
+                              "\": jump to a block or to a command of this block");
+                }
+    }
+
+    // A statement and a line of the same step run together: the line shows the value from before.
+    void WarnOfStaleVariables(std::string_view text) {
+        if (!warnings || stepTime != time) return;
+        for (const auto& name : ShownVariables(text))
+            if (stepAssigned.count(name))
+                warnings->push_back({lineNumber, "the line shows \"" + name + "\" as it was before the \"set\" above it in the "
+                                                 "same step; put a \"wait\" or a line between them"});
+    }
+
     void Block(std::string_view rest) {
         std::string_view id = Word(rest);
         if (id.empty() || !rest.empty()) return Error("block needs exactly one id");
@@ -122,6 +189,8 @@ private:
         chapter->states.push_back(block);
         time = 0;
         counter = 0;
+        stepTime = -1;
+        stepAssigned.clear();
     }
 
     // Adds a command at the block's current time; commands that wait for the player move the time on.
@@ -130,6 +199,13 @@ private:
         nextId.clear();
         command->startTime = time;
         block->commands.push_back(command);
+        lines[command.get()] = lineNumber;
+        if (stepTime != time) {
+            stepTime = time;
+            stepAssigned.clear();
+        }
+        if (auto* statement = dynamic_cast<Commands::Expression*>(command.get()))
+            if (auto name = AssignedName(statement->expression); !name.empty()) stepAssigned.insert(std::move(name));
         if (waits) time += StepSeconds;
     }
 
@@ -211,6 +287,7 @@ private:
     void PopupLine(std::string_view rest) {
         auto popup = std::make_shared<UI::Popup>();
         if (!TitleAndText(rest, popup->title, popup->text)) return;
+        WarnOfStaleVariables(popup->title + " " + popup->text);
         Add(popup, true);
     }
 
@@ -294,6 +371,10 @@ private:
     }
 
     std::vector<ParseError>& errors;
+    std::vector<ParseError>* warnings;
+    std::map<const Command*, int> lines; // where each command was written
+    float stepTime = -1;                 // the time of the step being written
+    std::set<std::string, std::less<>> stepAssigned; // variables its statements set
     std::shared_ptr<Chapter> chapter;
     std::shared_ptr<Chapter::CommandState> block;
     std::string nextId;
@@ -316,8 +397,8 @@ void ForEachLine(std::string_view source, F&& f) {
 } // namespace
 
 std::shared_ptr<Player::Chapter> ParseChapter(std::string_view source, const std::string& chapterId,
-                                              std::vector<ParseError>& errors) {
-    ChapterParser parser(chapterId, errors);
+                                              std::vector<ParseError>& errors, std::vector<ParseError>* warnings) {
+    ChapterParser parser(chapterId, errors, warnings);
     ForEachLine(source, [&](int number, std::string_view line) { parser.Line(number, line); });
     return parser.Finish();
 }

@@ -39,9 +39,12 @@ struct ParseError {
     std::string message;
 };
 
-// The chapter of a source, or null with at least one error.
+// The chapter of a source, or null with at least one error. Every jump target must be a block or
+// a command of the jumping command's own block (the player goes nowhere otherwise). Warnings name
+// lines that are valid but will not show what their writer meant.
 std::shared_ptr<Player::Chapter> ParseChapter(std::string_view source, const std::string& chapterId,
-                                              std::vector<ParseError>& errors);
+                                              std::vector<ParseError>& errors,
+                                              std::vector<ParseError>* warnings = nullptr);
 
 // A drama manifest and, for each chapter, the source file it names (in the same order as the
 // chapters of all episodes).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace Host {
@@ -15,6 +17,10 @@ std::mutex& LogMutex() {
 struct LogState {
     Log::Sink sink;
     bool infoEnabled = true;
+    bool debugEnabled = [] {
+        const char* env = std::getenv("QUILLORA_LOG_DEBUG");
+        return env && std::strcmp(env, "1") == 0;
+    }();
     std::vector<LogCapture*> captures;
 };
 
@@ -28,6 +34,7 @@ const char* LevelName(LogLevel level) {
     case LogLevel::Error: return "error";
     case LogLevel::Warning: return "warning";
     case LogLevel::Info: return "info";
+    case LogLevel::Debug: return "debug";
     }
     return "?";
 }
@@ -39,6 +46,7 @@ void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
     for (LogCapture* capture : state.captures) capture->Add(level, message);
     if (level == LogLevel::Info && !state.infoEnabled) return;
+    if (level == LogLevel::Debug && !state.debugEnabled) return;
     if (state.sink) {
         state.sink(level, message);
         return;
@@ -55,6 +63,11 @@ void Log::SetSink(Sink sink) {
 void Log::SetInfoEnabled(bool enabled) {
     std::lock_guard lock(LogMutex());
     State().infoEnabled = enabled;
+}
+
+void Log::SetDebugEnabled(bool enabled) {
+    std::lock_guard lock(LogMutex());
+    State().debugEnabled = enabled;
 }
 
 LogCapture::LogCapture() {

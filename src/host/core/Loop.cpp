@@ -43,6 +43,24 @@ void RunPosted() {
     s.running.clear();
 }
 
+// Keeps the graveyard for as long as it lives; the outermost one empties it.
+struct GraveyardHold {
+    GraveyardHold() { ++State().graveyardHolds; }
+    ~GraveyardHold() {
+        LoopState& s = State();
+        if (--s.graveyardHolds > 0) return;
+        // Destructors of what is buried may tear down more; those go as well.
+        while (!s.graveyardComponents.empty() || !s.graveyardObjects.empty()) {
+            auto components = std::move(s.graveyardComponents);
+            auto objects = std::move(s.graveyardObjects);
+            s.graveyardComponents.clear();
+            s.graveyardObjects.clear();
+        }
+    }
+    GraveyardHold(const GraveyardHold&) = delete;
+    GraveyardHold& operator=(const GraveyardHold&) = delete;
+};
+
 void ProcessDestroys() {
     LoopState& s = State();
     // Destroy hooks may destroy more; keep going until the queues stay empty.
@@ -72,6 +90,7 @@ void Loop::RunFrame(float deltaTime) {
         return;
     }
     if (!(deltaTime >= 0)) deltaTime = 0; // NaN and negative steps do not move time
+    GraveyardHold hold;
     s.inFrame = true;
     s.frameCount++;
     s.deltaTime = std::min(deltaTime, Time::MaximumDeltaTime);
@@ -82,7 +101,8 @@ void Loop::RunFrame(float deltaTime) {
     RunPosted();
 
     std::size_t count = s.updateList.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    // A hook may reset the whole loop, which empties the list under these walks.
+    for (std::size_t i = 0; i < count && i < s.updateList.size(); ++i) {
         Component* c = s.updateList[i];
         if (c && !c->started && c->IsActiveAndEnabled()) SceneAccess::CallStart(c);
     }
@@ -90,7 +110,7 @@ void Loop::RunFrame(float deltaTime) {
     Routines::ResumeFramePhase(s.frameCount, s.gameTime);
 
     count = s.updateList.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < s.updateList.size(); ++i) {
         Component* c = s.updateList[i];
         if (c && c->started && c->IsActiveAndEnabled()) SceneAccess::CallUpdate(c);
     }
@@ -114,8 +134,6 @@ void Loop::RunFrame(float deltaTime) {
     SceneAccess::CompactUpdateList();
     Routines::Compact();
     s.inFrame = false;
-    s.graveyardComponents.clear();
-    s.graveyardObjects.clear();
 }
 
 std::int64_t Loop::Run(std::int64_t maxFrames) {
@@ -193,6 +211,8 @@ bool Loop::InFrame() { return State().inFrame; }
 
 void Loop::Reset() {
     LoopState& s = State();
+    // Called from a hook, the reset frees nothing that hook or the frame around it still runs in.
+    GraveyardHold hold;
     // Destroy hooks may create new objects; those are torn down too (within a bound).
     for (int round = 0; round < 100 && !s.roots.empty(); ++round) {
         auto roots = s.roots;
@@ -206,8 +226,6 @@ void Loop::Reset() {
     s.updateList.clear();
     s.destroyObjects.clear();
     s.destroyComponents.clear();
-    s.graveyardComponents.clear();
-    s.graveyardObjects.clear();
     {
         std::lock_guard lock(s.postMutex);
         s.posted.clear();
@@ -222,8 +240,11 @@ void Loop::Reset() {
     s.deltaTime = 0;
     s.paused = false;
     s.quit = false;
-    s.inFrame = false;
-    s.inEndOfFramePhase = false;
+    // A frame that reset the loop still runs to its end.
+    if (s.graveyardHolds <= 1) {
+        s.inFrame = false;
+        s.inEndOfFramePhase = false;
+    }
     s.start = std::chrono::steady_clock::now();
     Input::Reset();
 }

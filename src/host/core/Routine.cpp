@@ -174,6 +174,9 @@ void Routines::ResumeFramePhase(std::int64_t frame, double time) {
         case WaitKind::NextFrame: ready = true; break;
         case WaitKind::Seconds: ready = time >= e->until; break;
         case WaitKind::Predicate:
+            // The condition may stop this routine, destroy its owner or clear every routine: while
+            // it runs the entry counts as running, so those defer its teardown to just below.
+            e->running = true;
             try {
                 ready = !e->predicate || e->predicate();
             } catch (const std::exception& ex) {
@@ -184,6 +187,11 @@ void Routines::ResumeFramePhase(std::int64_t frame, double time) {
                 Log::Error("A routine's wait condition failed with an unknown exception");
                 e->failed = true;
                 ready = true;
+            }
+            e->running = false;
+            if (e->stopped) {
+                DestroyFrame(e);
+                continue;
             }
             break;
         case WaitKind::EndOfFrame:

@@ -302,10 +302,8 @@ void GameObject::Teardown() {
     for (auto& c : comps) c->gameObject = nullptr;
     activeInHierarchy = false;
     LoopState& s = State();
-    if (s.inFrame) {
-        s.graveyardObjects.push_back(shared_from_this());
-        for (auto& c : comps) s.graveyardComponents.push_back(std::move(c));
-    }
+    s.graveyardObjects.push_back(shared_from_this());
+    for (auto& c : comps) s.graveyardComponents.push_back(std::move(c));
 }
 
 } // namespace Host

@@ -22,6 +22,7 @@ struct LoopState {
     float deltaTime = 0;
     int targetFrameRate = 60;
     bool inFrame = false;
+    int graveyardHolds = 0; // frames and resets in progress; the graveyard empties when none is left
     bool inEndOfFramePhase = false;
     bool paused = false;
     bool quit = false;
@@ -32,8 +33,9 @@ struct LoopState {
     bool updateListDirty = false;
     std::vector<std::shared_ptr<GameObject>> destroyObjects;
     std::vector<std::shared_ptr<Component>> destroyComponents;
-    // What was torn down during the frame stays allocated until the frame ends, so a hook that
-    // destroys its own object at once still returns into live memory.
+    // What was torn down stays allocated until the outermost frame or reset returns (outside a
+    // frame: until the next one ends), so a hook that destroys its own object at once still
+    // returns into live memory, and so does the caller of the call that ran the hook.
     std::vector<std::shared_ptr<GameObject>> graveyardObjects;
     std::vector<std::shared_ptr<Component>> graveyardComponents;
 

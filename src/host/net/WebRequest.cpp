@@ -168,7 +168,7 @@ void WebTransport::Finish(WebRequest& r, long status, std::string transportError
     if (!transportError.empty()) {
         r.result = WebRequest::Result::ConnectionError;
         r.error = std::move(transportError);
-    } else if (http && status >= 400) {
+    } else if (http && (status >= 400 || (!r.followRedirects && status >= 300))) {
         r.result = WebRequest::Result::ProtocolError;
         r.error = "HTTP/" + std::to_string(status);
     } else {

@@ -64,6 +64,11 @@ public:
     void SetAllowedProtocols(std::vector<std::string> schemes) { allowedProtocols = std::move(schemes); }
     const std::vector<std::string>& AllowedProtocols() const { return allowedProtocols; }
     bool IsProtocolAllowed(std::string_view scheme) const;
+    // Whether redirects are followed (the default). A request whose headers carry a secret turns
+    // this off, since headers go along to whatever host a redirect names; a redirect it is then
+    // answered with counts as a protocol error rather than as the body.
+    void SetFollowRedirects(bool follow) { followRedirects = follow; }
+    bool FollowRedirects() const { return followRedirects; }
     // The lower-cased scheme of a URL ("" when it has none).
     static std::string SchemeOf(std::string_view url);
 
@@ -112,6 +117,7 @@ private:
     int connectTimeoutSeconds = DefaultConnectTimeoutSeconds;
     int stallTimeoutSeconds = 0;
     std::vector<std::string> allowedProtocols{"http", "https", "file"};
+    bool followRedirects = true;
     Processor processor;
     Completion completion;
     bool sent = false;

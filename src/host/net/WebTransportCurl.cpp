@@ -139,7 +139,7 @@ void CurlWebTransport::Start(const std::shared_ptr<WebRequest>& request) {
     std::string redirects = Join(r.AllowedProtocols(), true);
     curl_easy_setopt(easy, CURLOPT_URL, r.Url().c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols.c_str());
-    if (!redirects.empty()) {
+    if (!redirects.empty() && r.FollowRedirects()) {
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirects.c_str());
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     }

@@ -111,7 +111,8 @@ bool Prefs::Save() {
     }
     // Invalid UTF-8 in a stored string is replaced rather than failing the whole save.
     std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
-    return Storage::ReplaceFile(FilePath(), text);
+    // The store holds the device identifiers: owner-only, like the folder it lives in.
+    return Storage::ReplaceFile(FilePath(), text, Storage::Private);
 }
 
 void Prefs::Reload() { Loaded().reset(); }

@@ -42,12 +42,10 @@ std::string FromEnvironment(const char* override, const char* xdg, const char* f
 }
 
 const std::string& Ensure(std::optional<std::string>& slot, const char* override, const char* xdg,
-                          const char* fallback) {
+                          const char* fallback, unsigned mode) {
     if (!slot) {
         slot = FromEnvironment(override, xdg, fallback);
-        std::error_code ec;
-        fs::create_directories(*slot, ec);
-        if (ec) Log::Warning("Cannot create the folder " + *slot + ": " + ec.message());
+        if (!Storage::CreateDirectories(*slot, mode)) Log::Warning("Cannot create the folder " + *slot);
     }
     return *slot;
 }
@@ -109,11 +107,12 @@ void RemoveStaleTemporaries(const fs::path& folder) {
 } // namespace
 
 const std::string& Storage::PersistentDataPath() {
-    return Ensure(P().data, DataDirVariable, "XDG_DATA_HOME", ".local/share");
+    // The data folder holds the preference file and the device identifiers: owner only.
+    return Ensure(P().data, DataDirVariable, "XDG_DATA_HOME", ".local/share", Private.folder);
 }
 
 const std::string& Storage::TemporaryCachePath() {
-    return Ensure(P().cache, CacheDirVariable, "XDG_CACHE_HOME", ".cache");
+    return Ensure(P().cache, CacheDirVariable, "XDG_CACHE_HOME", ".cache", Modes{}.folder);
 }
 
 void Storage::ResetPaths() { P() = {}; }
@@ -169,23 +168,39 @@ std::optional<std::vector<std::uint8_t>> Storage::ReadFile(const std::string& pa
     }
 }
 
-bool Storage::CreateDirectories(const std::string& path) {
+bool Storage::CreateDirectories(const std::string& path, unsigned mode) {
     std::error_code ec;
-    fs::create_directories(path, ec);
-    return !ec || fs::is_directory(path);
+    if (fs::is_directory(path, ec)) return true;
+    fs::path folder(path);
+    // Parents first; a folder made meanwhile by someone else counts as made.
+    if (fs::path parent = folder.parent_path(); !parent.empty() && parent != folder) {
+        if (!CreateDirectories(parent.string(), mode)) return false;
+    }
+    if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return true;
+    return errno == EEXIST && fs::is_directory(path, ec);
 }
 
-bool Storage::ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+bool Storage::RestrictMode(const std::string& path, unsigned mode) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
+    auto bits = static_cast<unsigned>(info.st_mode & 07777);
+    if ((bits & ~mode) == 0) return true;
+    return ::chmod(path.c_str(), static_cast<mode_t>(bits & mode)) == 0;
+}
+
+bool Storage::ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, Modes modes) {
     static std::atomic<unsigned> counter{0};
     fs::path target(path);
     fs::path folder = target.parent_path();
-    if (!folder.empty() && !CreateDirectories(folder.string())) {
+    if (!folder.empty() && !CreateDirectories(folder.string(), modes.folder)) {
         Log::Error("Cannot create the folder for " + path);
         return false;
     }
     RemoveStaleTemporaries(folder);
     std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A leftover of a killed process may carry the name; it goes, so the new file gets its mode.
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(modes.file));
     if (fd < 0) {
         Log::Error("Cannot write " + path + ": " + std::strerror(errno));
         return false;
@@ -276,8 +291,9 @@ bool Storage::DeleteFile(const std::string& path) {
     return !ec && !fs::exists(fs::symlink_status(path, ec));
 }
 
-bool Storage::ReplaceFile(const std::string& path, std::string_view text) {
-    return ReplaceFile(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+bool Storage::ReplaceFile(const std::string& path, std::string_view text, Modes modes) {
+    return ReplaceFile(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                       modes);
 }
 
 bool Storage::IsSafeRelativeName(std::string_view name) {

@@ -9,6 +9,12 @@
 
 namespace Host {
 
+// Permission bits of files and folders the app makes; the process umask narrows them further.
+struct FileModes {
+    unsigned file = 0644;
+    unsigned folder = 0777;
+};
+
 // Where the app keeps its files. The persistent data folder defaults to $XDG_DATA_HOME/quillora
 // (~/.local/share/quillora) and the temporary cache folder to $XDG_CACHE_HOME/quillora
 // (~/.cache/quillora); QUILLORA_DATA_DIR and QUILLORA_CACHE_DIR override them.
@@ -26,14 +32,23 @@ public:
     // negative when it cannot be told.
     static double FreeSpaceMB(const std::string& path = {});
 
+    using Modes = FileModes;
+    // Owner-only: files that hold identifiers or secrets, and the folders they live in.
+    static constexpr Modes Private{0600, 0700};
+
     // Whole-file read; empty when the file cannot be read.
     static std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path);
     // Replaces a file so that a crash at any moment leaves the old content or the new one: the bytes
-    // go to a temporary file in the same folder, are flushed to disk, and are renamed over the old
-    // file. Creates missing parent folders. False (and the old file untouched) on any failure.
-    static bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
-    static bool ReplaceFile(const std::string& path, std::string_view text);
-    static bool CreateDirectories(const std::string& path);
+    // go to a temporary file in the same folder, created with modes.file before its first byte, are
+    // flushed to disk, and are renamed over the old file. Creates missing parent folders with
+    // modes.folder. False (and the old file untouched) on any failure.
+    static bool ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes, Modes modes = {});
+    static bool ReplaceFile(const std::string& path, std::string_view text, Modes modes = {});
+    // Creates the folder and its missing parents; only the folders made here get `mode`.
+    static bool CreateDirectories(const std::string& path, unsigned mode = 0777);
+    // Takes every permission bit outside `mode` away from an existing file or folder (links are
+    // not followed). True when it exists and now has no wider bits.
+    static bool RestrictMode(const std::string& path, unsigned mode);
 
     // True when a regular file (or a link to one) exists at path.
     static bool IsFile(const std::string& path);

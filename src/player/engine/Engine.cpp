@@ -174,6 +174,11 @@ Engine* Engine::Instance() { return instance; }
 void Engine::OnEnable() {}
 void Engine::OnDisable() {}
 
+void Engine::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    alive.Reset(); // its callbacks and walks see it gone
+}
+
 // ---- Static operations ----
 
 void Engine::Jump(const std::string& id, bool play, std::function<void()> onDone) {
@@ -260,6 +265,8 @@ bool Engine::SkipToSegmentEnd() {
     return t->SkipToSegmentEnd();
 }
 
+bool Engine::IsResuming() { return instance && instance->resuming; }
+
 bool Engine::IsReplaying() {
     Engine* e = instance;
     if (!e) return false;
@@ -287,6 +294,7 @@ void Engine::SetCommands(CommandList commands, std::function<void()> onDone) {
         return;
     }
     e->chapter = nullptr;
+    e->executedCommands.clear(); // the commands they name may be gone, their addresses reused
     auto request = std::make_shared<PrepareRequest>();
     request->onPrepared = [e](const std::shared_ptr<Timeline>& t) { e->stateTimeline = t; };
     request->onDone = std::move(onDone);
@@ -430,7 +438,8 @@ bool Engine::ProcessInput() {
 
 // ---- Jumps and preparation ----
 
-void Engine::JumpImpl(const std::string& id, bool play, bool tickBeforeCallback, std::function<void()> onDone) {
+void Engine::JumpImpl(const std::string& id, bool play, bool tickBeforeCallback, std::function<void()> onDone,
+                      bool resume) {
     playing = play;
     if (chapter) {
         const auto& states = chapter->states;
@@ -456,12 +465,20 @@ void Engine::JumpImpl(const std::string& id, bool play, bool tickBeforeCallback,
         }
     }
     if (timeline != stateTimeline) timeline->Reset();
+    auto token = alive.Token();
     if (stateTimeline) {
         timeline = stateTimeline;
         auto t = stateTimeline;
-        t->JumpImpl(id, play);
+        if (resume) {
+            resuming = true;
+            t->ResumeAt(id);
+            if (token.IsAlive()) resuming = false;
+        } else {
+            t->JumpImpl(id, play);
+        }
     }
-    frameSkip = 2;
+    // A module may have destroyed the engine from inside the jump.
+    if (token.IsAlive()) frameSkip = 2;
     if (onDone) onDone();
 }
 
@@ -469,8 +486,9 @@ void Engine::InstallBlock(const std::shared_ptr<Timeline>& t) {
     executedCommands.clear();
     timeline = t;
     stateTimeline = t;
-    t->JumpImpl(std::string(), false);
-    frameSkip = 2;
+    auto token = alive.Token();
+    t->JumpImpl(std::string(), false); // fires the start event: a module may destroy the engine
+    if (token.IsAlive()) frameSkip = 2;
 }
 
 void Engine::ResetImpl() {
@@ -483,6 +501,7 @@ void Engine::ResetImpl() {
     }
     chapter = nullptr;
     script.variables.clear();
+    executedCommands.clear(); // the commands they name may be gone, their addresses reused
     timeline = std::make_shared<Timeline>();
     stateTimeline = nullptr;
     playing = false;
@@ -529,7 +548,7 @@ void Engine::LoadImpl(std::string stateId, const std::string& commandId, std::fu
             if (onReady) onReady();
             return;
         }
-        JumpImpl(commandId, true, true, std::move(onReady));
+        JumpImpl(commandId, true, true, std::move(onReady), true);
     });
 }
 

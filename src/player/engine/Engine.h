@@ -62,6 +62,9 @@ public:
     // True while the current timeline replays entries that lie before the target of a jump (a
     // resume or a jump inside a block): one-shot effects (statements, jumps) must not run again.
     static bool IsReplaying();
+    // True while a resume at a saved command replays what lies before it: what the reader saw and
+    // heard before saving (a one-shot sound, say) does not come again.
+    static bool IsResuming();
     static void SetSpan(float startTime, float endTime, bool loop, std::function<void()> onReady = {});
     // Prepares a list of commands that belongs to no chapter; it becomes the target of the next jump.
     static void SetCommands(CommandList commands, std::function<void()> onDone = {});
@@ -114,6 +117,9 @@ protected:
     void Update() override;
     void OnEnable() override;
     void OnDisable() override;
+    // A destroyed engine is gone for the static operations and for its own pending work, even
+    // while its memory still stands.
+    void OnDestroy() override;
 
 private:
     struct ModuleEntry {
@@ -132,7 +138,9 @@ private:
     template <class I, class F>
     static void ForEachGuarded(const char* operation, F&& f);
 
-    void JumpImpl(const std::string& id, bool play, bool tickBeforeCallback, std::function<void()> onDone);
+    // resume: a jump inside the block replays everything before its target (Timeline::ResumeAt).
+    void JumpImpl(const std::string& id, bool play, bool tickBeforeCallback, std::function<void()> onDone,
+                  bool resume = false);
     void ResetImpl();
     void LoadImpl(std::string stateId, const std::string& commandId, std::function<void()> onReady);
     void PrepareCommands(const CommandList& commands, const std::string& nextStateId,
@@ -162,6 +170,7 @@ private:
     VariableMap variablesSnapshot;
     bool variablesTouched = false;
     int frameSkip = 0;
+    bool resuming = false;
     Host::Alive alive;
 };
 

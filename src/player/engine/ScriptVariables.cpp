@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "player/text/RichTextUnicode.h"
+
 namespace Quillora::Player {
 
 namespace {
@@ -37,29 +39,6 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return out;
 }
 
-// Code points of the Unicode number categories (decimal digits, letter numbers, other numbers).
-bool IsNumberCodePoint(std::uint32_t cp) {
-    static constexpr std::uint32_t digitBlocks[] = {
-        0x30,    0x660,   0x6F0,   0x7C0,   0x966,   0x9E6,   0xA66,   0xAE6,   0xB66,   0xBE6,
-        0xC66,   0xCE6,   0xD66,   0xDE6,   0xE50,   0xED0,   0xF20,   0x1040,  0x1090,  0x17E0,
-        0x1810,  0x1946,  0x19D0,  0x1A80,  0x1A90,  0x1B50,  0x1BB0,  0x1C40,  0x1C50,  0xA620,
-        0xA8D0,  0xA900,  0xA9D0,  0xA9F0,  0xAA50,  0xABF0,  0xFF10,  0x104A0, 0x10D30, 0x11066,
-        0x110F0, 0x11136, 0x111D0, 0x112F0, 0x11450, 0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0,
-        0x16A60, 0x16B50, 0x1E140, 0x1E2F0, 0x1E950, 0x1FBF0};
-    for (std::uint32_t start : digitBlocks)
-        if (cp >= start && cp < start + 10) return true;
-    static constexpr std::uint32_t ranges[][2] = {
-        {0xB2, 0xB3},       {0xB9, 0xB9},       {0xBC, 0xBE},       {0x9F4, 0x9F9},     {0xBF0, 0xBF2},
-        {0xF2A, 0xF33},     {0x1369, 0x137C},   {0x16EE, 0x16F0},   {0x2070, 0x2070},   {0x2074, 0x2079},
-        {0x2080, 0x2089},   {0x2150, 0x2182},   {0x2185, 0x2189},   {0x2460, 0x249B},   {0x24EA, 0x24FF},
-        {0x2776, 0x2793},   {0x2CFD, 0x2CFD},   {0x3007, 0x3007},   {0x3021, 0x3029},   {0x3038, 0x303A},
-        {0x3192, 0x3195},   {0x3220, 0x3229},   {0x3248, 0x324F},   {0x3251, 0x325F},   {0x3280, 0x3289},
-        {0x32B1, 0x32BF},   {0x10107, 0x10133}, {0x1D7CE, 0x1D7FF}};
-    for (const auto& r : ranges)
-        if (cp >= r[0] && cp <= r[1]) return true;
-    return false;
-}
-
 // True when every code point of the UTF-8 text is a number character (the empty text qualifies).
 bool AllNumberCharacters(std::string_view s) {
     std::size_t i = 0;
@@ -78,7 +57,7 @@ bool AllNumberCharacters(std::string_view s) {
             if ((c & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (c & 0x3F);
         }
-        if (!IsNumberCodePoint(cp)) return false;
+        if (!Unicode::IsNumberCodePoint(cp)) return false;
         i += len;
     }
     return true;

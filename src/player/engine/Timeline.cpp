@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace Quillora::Player {
 
@@ -250,6 +251,7 @@ void Timeline::JumpImpl(const std::string& commandID, bool isPlaying) {
     }
     auto keepAlive = weak_from_this().lock();
     const std::uint64_t gen = generation;
+    const bool resume = std::exchange(resumeRequested, false);
     jumping = true;
     pendingJump.clear();
 
@@ -288,7 +290,7 @@ void Timeline::JumpImpl(const std::string& commandID, bool isPlaying) {
     }
 
     const auto S = static_cast<std::int32_t>(targetSegment);
-    if (!(currentSegment == S && isPlaying)) {
+    if (!(currentSegment == S && isPlaying) || resume) {
         std::size_t first;
         const bool wasReplaying = replaying;
         if (currentSegment < S) {
@@ -323,8 +325,17 @@ void Timeline::JumpImpl(const std::string& commandID, bool isPlaying) {
         replaying = wasReplaying;
         time = targetTime;
         currentSegment = std::min<std::int32_t>(S, static_cast<std::int32_t>(segments.size()) - 1);
+        // Everything up to the target's time has fired: a resume goes on from there.
+        if (resume) firstTick = false;
     }
     NextJump(commandID, isPlaying);
+}
+
+void Timeline::ResumeAt(const std::string& commandID) {
+    // Asked for from inside a walk or another jump, it is queued like any jump.
+    resumeRequested = !jumping && advancing == 0 && !commandID.empty();
+    JumpImpl(commandID, true);
+    resumeRequested = false;
 }
 
 void Timeline::NextJump(const std::string& commandID, bool isPlaying) {

@@ -106,6 +106,10 @@ public:
     bool SkipToSegmentEnd();
     // Jump by replay: an empty id restarts the first segment.
     void JumpImpl(const std::string& commandID, bool isPlaying);
+    // A resume at a saved command: a playing jump that replays everything before the target, also
+    // when the target lies in the current segment, and goes on from the target's time (the next
+    // tick does not play the segment from its start again).
+    void ResumeAt(const std::string& commandID);
     void Seek(float seconds);
     void SetSpan(float startTime, float endTime, bool loop);
 
@@ -135,6 +139,7 @@ private:
     int advancing = 0;
     bool replaying = false;
     bool jumpQueued = false;
+    bool resumeRequested = false; // the next JumpImpl is a resume (ResumeAt)
     std::string queuedJumpId;
     bool queuedJumpPlaying = false;
 

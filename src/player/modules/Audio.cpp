@@ -55,10 +55,41 @@ void LoopChannel::StopAndEject() {
     playing = false;
 }
 
-void LoopChannel::StartFade(Host::Routine routine) {
+void LoopChannel::StartFade(Host::Routine routine, FadeKind kind, AudioClipPtr next) {
+    fadeKind = kind;
+    fadeClip = std::move(next);
     fade = owner->StartRoutine(std::move(routine));
     fadeSet = true;
 }
+
+void LoopChannel::CompleteFade() {
+    if (!fadeSet || !Host::Routines::IsRunning(fade)) return;
+    // As if the fade had run to its end: the channel keeps its fade mark for the next block.
+    owner->StopRoutine(fade);
+    switch (fadeKind) {
+    case FadeKind::In: SetLevel(1); break;
+    case FadeKind::Out:
+        SetLevel(0);
+        StopAndEject();
+        break;
+    case FadeKind::Cross:
+        if (source->GetClip() != fadeClip) { // still fading the old clip out
+            source->SetClip(fadeClip);
+            source->Play();
+        }
+        SetLevel(1);
+        playing = true;
+        break;
+    }
+    fadeClip = nullptr;
+}
+
+void LoopChannel::Suspend() {
+    CompleteFade();
+    source->Pause();
+}
+
+void LoopChannel::Resume() { source->UnPause(); }
 
 void LoopChannel::StopFade() {
     if (fadeSet) owner->StopRoutine(fade);
@@ -94,7 +125,7 @@ void LoopChannel::Play(const AudioClipPtr& clip, float fadeTime) {
             SetLevel(1);
             return;
         }
-        StartFade(FadeIn(fadeTime));
+        StartFade(FadeIn(fadeTime), FadeKind::In);
         return;
     }
     if (fadeTime < ShortestFade) {
@@ -104,13 +135,13 @@ void LoopChannel::Play(const AudioClipPtr& clip, float fadeTime) {
         SetLevel(1);
         playing = true;
     } else if (playing) {
-        StartFade(CrossFade(clip, fadeTime));
+        StartFade(CrossFade(clip, fadeTime), FadeKind::Cross, clip);
     } else {
         source->SetClip(clip);
         SetLevel(0);
         source->Play();
         playing = true;
-        StartFade(FadeIn(fadeTime * 0.5f));
+        StartFade(FadeIn(fadeTime * 0.5f), FadeKind::In);
     }
 }
 
@@ -124,7 +155,7 @@ void LoopChannel::Stop(float fadeTime) {
         return;
     }
     fadingOut = true;
-    StartFade(FadeOut(fadeTime));
+    StartFade(FadeOut(fadeTime), FadeKind::Out);
 }
 
 void LoopChannel::Tick() {
@@ -183,6 +214,8 @@ void OneShotChannel::PlayOneShot(const AudioClipPtr& clip) {
 }
 
 void OneShotChannel::Stop() { source->Stop(); }
+void OneShotChannel::Suspend() { source->Pause(); }
+void OneShotChannel::Resume() { source->UnPause(); }
 
 // ---- Audio ----
 
@@ -212,7 +245,21 @@ void Audio::OnEnable() { Engine::RegisterModule(Weak<Audio>().lock(), false, 0);
 void Audio::OnDisable() { Engine::UnregisterModule(this); }
 
 void Audio::SetActive(bool active) {
+    // The sources play on the mixer whatever becomes of the object, and deactivating the object
+    // stops its routines: the fades are ended and the sources paused first.
+    if (!active) {
+        ambient.Suspend();
+        bgm.Suspend();
+        sfx.Suspend();
+        voice.Suspend();
+    }
     if (auto* object = GetGameObject()) object->SetActive(active);
+    if (active) {
+        ambient.Resume();
+        bgm.Resume();
+        sfx.Resume();
+        voice.Resume();
+    }
 }
 
 void Audio::CollectResources(const CommandList& commands, ResourceCollector& collector) {
@@ -262,7 +309,9 @@ bool Audio::Apply(Timeline& timeline, const CommandPtr& command, AssetSource& as
         const Command* key = c.get();
         return add([channel, clip, key](Audio& a, float overshoot) {
             a.Once(key, [&] {
-                // A sound whose event fires later than its own length (a jump far past it) is skipped.
+                // A sound whose event fires later than its own length (a jump far past it) is
+                // skipped, and so is one a resume replays: it was heard before the story was saved.
+                if (Engine::IsResuming() && Engine::IsReplaying()) return;
                 if (clip && overshoot < clip->Length()) (a.*channel).PlayOneShot(clip);
             });
         });

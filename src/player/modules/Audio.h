@@ -30,6 +30,9 @@ public:
     void Stop(float fadeTime);
     void Tick();
     void OnTimelineStart();
+    // While the module is off: a running fade ends where it was going, the source pauses.
+    void Suspend();
+    void Resume();
 
     bool IsPlaying() const { return playing; }
     float Level() const { return level; }
@@ -39,8 +42,11 @@ private:
     Host::Routine FadeIn(float duration);
     Host::Routine FadeOut(float duration);
     Host::Routine CrossFade(AudioClipPtr clip, float duration);
-    void StartFade(Host::Routine routine);
+    enum class FadeKind { In, Out, Cross };
+    void StartFade(Host::Routine routine, FadeKind kind, AudioClipPtr next = nullptr);
     void StopFade();
+    // Ends a running fade at once in the state it was heading for.
+    void CompleteFade();
     void SetLevel(float value);
     void StopAndEject();
 
@@ -48,6 +54,8 @@ private:
     std::shared_ptr<Host::AudioSource> source;
     Host::RoutineHandle fade;
     bool fadeSet = false; // a fade was started (kept after it ended by itself)
+    FadeKind fadeKind = FadeKind::In;
+    AudioClipPtr fadeClip; // what a cross-fade switches to
     bool playing = false;
     bool stopRequested = false;
     bool fadingOut = false;
@@ -60,6 +68,8 @@ public:
     explicit OneShotChannel(std::shared_ptr<Host::AudioSource> source) : source(std::move(source)) {}
     void PlayOneShot(const AudioClipPtr& clip);
     void Stop();
+    void Suspend();
+    void Resume();
     Host::AudioSource& Source() const { return *source; }
 
 private:
@@ -85,6 +95,8 @@ public:
     explicit Audio(Setup setup);
     ~Audio() override;
 
+    // Off (the app turns the engine off while an advertisement plays): every sound of the module
+    // pauses and running fades end where they were going; on again, the sounds go on.
     void SetActive(bool active) override;
     void CollectResources(const CommandList& commands, ResourceCollector& collector) override;
     bool Apply(Timeline& timeline, const CommandPtr& command, AssetSource& assets) override;

@@ -102,7 +102,8 @@ bool Content::Apply(Timeline& timeline, const CommandPtr& command, AssetSource&)
         timeline.AddEvent(choice->id, choice->startTime, [self, choice](float) {
             auto m = self.lock();
             TextBoxView* view = GetView();
-            if (!m || !view) return;
+            // A replay up to a later command has passed the question: it was answered then.
+            if (!m || !view || Engine::IsReplaying()) return;
             if (!choice->condition.empty() && !Engine::EvalCondition(choice->condition)) return;
             if (m->autoMode) {
                 m->SetAutoMode(false);
@@ -308,8 +309,11 @@ void Content::OnVariablesChanged(const std::map<std::string, std::string, std::l
 }
 
 bool Content::IsBlockingInput() {
-    // A jump waiting for play to resume blocks taps, except the tap that brings a hidden box back.
-    return questionsShown || openModals > 0 || (deferredJumpId.has_value() && !paused);
+    // The tap that brings a hidden box back always gets through, whatever waits behind the box (an
+    // answer picked meanwhile leaves its questions up until the jump it waits for). Otherwise
+    // questions, modals and a jump waiting for play to resume block taps.
+    if (paused) return false;
+    return questionsShown || openModals > 0 || deferredJumpId.has_value();
 }
 
 bool Content::OnInput(int, int, int, int) {

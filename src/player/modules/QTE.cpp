@@ -79,7 +79,7 @@ void QTE::UpdateModule(Timeline&, float dt) {
     bool success = game->IsSuccess();
     std::string message = FinishedMessage;
     message.replace(message.find("{0}"), 3, success ? "True" : "False");
-    Host::Log::Info(message);
+    Host::Log::Debug(message); // a developer's trace, not a line for the reader
     std::optional<std::string> target = success ? successId : failId;
     game.reset(); // the outcome is acted on once
     if (target) Engine::Jump(*target, true, nullptr);

@@ -2,6 +2,7 @@
 #include "host/core/Utf.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "player/text/RichTextUnicode.h"
 
@@ -13,7 +14,7 @@ bool IsTagBreaker(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || 
 
 // Length of the first `count` units of a run, moved one unit further when the cut would fall
 // between the two halves of a surrogate pair, so a typewriter frame never shows half a character.
-std::size_t CutPoint(const std::u16string& text, int count) {
+std::size_t CutPoint(std::u16string_view text, int count) {
     if (count <= 0) return 0;
     std::size_t cut = static_cast<std::size_t>(count);
     if (cut >= text.size()) return text.size();
@@ -22,16 +23,22 @@ std::size_t CutPoint(const std::u16string& text, int count) {
 }
 
 // An opening tag is closed by a closing tag that repeats its name: the opening tag from index 1
-// and the closing tag from index 2 agree over the longer of the two names. A side that runs out
-// before that length compares as shorter, so unequal.
-bool Matches(const RichTextOpenTag& open, const RichTextCloseTag& close) {
-    std::size_t closeNameLength = close.text.size() >= 3 ? close.text.size() - 3 : 0;
-    std::size_t length = std::max(static_cast<std::size_t>(open.nameLength), closeNameLength);
-    std::u16string_view a(open.text);
-    std::u16string_view b(close.text);
-    a = a.size() > 1 ? a.substr(1, length) : std::u16string_view();
-    b = b.size() > 2 ? b.substr(2, length) : std::u16string_view();
-    return a == b;
+// and the closing tag from index 2 agree over the longer of the opening tag's name and the closing
+// tag's inner text, a side that runs out before that length comparing as shorter. The inner text
+// never holds a '>' and a name never ends in one, so this holds exactly when the opening tag's text
+// after its '<' starts with the inner text and the inner text is at least as long as the name;
+// every opening tag a closing tag can close then has, as its name, the letters and digits the
+// inner text starts with.
+std::u16string_view Inner(const RichTextCloseTag& close) { return close.text.substr(2, close.text.size() - 3); }
+
+std::u16string_view LeadingName(std::u16string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && Unicode::IsLetterOrDigit(text[i])) ++i;
+    return text.substr(0, i);
+}
+
+bool Closes(const RichTextOpenTag& open, std::u16string_view inner) {
+    return open.text.size() - 1 >= inner.size() && open.text.substr(1, inner.size()) == inner;
 }
 
 } // namespace
@@ -42,24 +49,24 @@ void RichTextNode::AppendVisible(std::string& builder, int visibleChars) const {
     if (position < visibleChars) Host::Utf::AppendUtf8(builder, text);
 }
 
-RichTextRun::RichTextRun(std::u16string t, int pos)
-    : RichTextNode(std::move(t), pos), end(pos + static_cast<int>(text.size())) {}
+RichTextRun::RichTextRun(Buffer source, std::u16string_view t, int pos)
+    : RichTextNode(std::move(source), t, pos), end(pos + static_cast<int>(text.size())) {}
 
 void RichTextRun::AppendVisible(std::string& builder, int visibleChars) const {
     long long count = static_cast<long long>(visibleChars) - position;
     if (count <= 0) return;
     std::size_t cut = CutPoint(text, static_cast<int>(std::min<long long>(count, static_cast<long long>(text.size()))));
-    Host::Utf::AppendUtf8(builder, std::u16string_view(text).substr(0, cut));
+    Host::Utf::AppendUtf8(builder, text.substr(0, cut));
 }
 
 void RichTextRun::AppendHidden(std::string& builder, int visibleChars) const {
     if (visibleChars >= end) return;
     // The hidden part starts where the visible part ended (same surrogate-safe cut).
     std::size_t cut = CutPoint(text, visibleChars - position);
-    Host::Utf::AppendUtf8(builder, std::u16string_view(text).substr(cut));
+    Host::Utf::AppendUtf8(builder, text.substr(cut));
 }
 
-RichTextOpenTag::RichTextOpenTag(std::u16string t, int pos) : RichTextNode(std::move(t), pos) {
+RichTextOpenTag::RichTextOpenTag(Buffer source, std::u16string_view t, int pos) : RichTextNode(std::move(source), t, pos) {
     // Counting starts after the '<' and never reaches the closing '>'.
     std::size_t last = text.empty() ? 0 : text.size() - 1;
     std::size_t i = 1;
@@ -77,51 +84,69 @@ RichText::RichText(std::string_view text) : source(text) {
 }
 
 void RichText::Parse() {
-    const std::u16string s = Host::Utf::ToUtf16(source);
+    const auto buffer = std::make_shared<const std::u16string>(Host::Utf::ToUtf16(source));
+    const std::u16string_view s(*buffer);
     const std::size_t length = s.size();
     std::vector<std::shared_ptr<RichTextNode>> list;
     std::size_t pos = 0;
-    std::size_t from = 0; // where the next search for '<' starts (lt + 1)
+    std::size_t from = 0;        // where the next search for '<' starts (lt + 1)
+    std::size_t gt = 0;          // the first '>' after the current '<'
+    std::size_t breaker = 0;     // the first white space after the current '<'
 
     auto addRun = [&](std::size_t begin, std::size_t end) {
-        list.push_back(std::make_shared<RichTextRun>(s.substr(begin, end - begin), visibleLength));
+        list.push_back(std::make_shared<RichTextRun>(buffer, s.substr(begin, end - begin), visibleLength));
         visibleLength += static_cast<int>(end - begin);
     };
 
+    // Each search goes on from where the last one stopped: every '<' is looked at once and the
+    // '>' and white-space scans only move forward, so the parse is linear in the text.
     while (pos < length) {
-        std::size_t lt = from < length ? s.find(u'<', from) : std::u16string::npos;
-        std::size_t gt = lt == std::u16string::npos ? std::u16string::npos : s.find(u'>', lt + 1);
-        if (gt == std::u16string::npos) {
+        std::size_t lt = from < length ? s.find(u'<', from) : std::u16string_view::npos;
+        if (lt == std::u16string_view::npos) {
+            addRun(pos, length);
+            break;
+        }
+        if (gt <= lt) gt = lt + 1;
+        while (gt < length && s[gt] != u'>') ++gt;
+        if (gt >= length) {
             addRun(pos, length);
             break;
         }
         from = lt + 1;
-        bool breaker = false;
-        for (std::size_t i = lt + 1; i < gt; ++i)
-            if (IsTagBreaker(s[i])) {
-                breaker = true;
-                break;
-            }
-        if (breaker) continue;
+        if (breaker <= lt) breaker = lt + 1;
+        while (breaker < gt && !IsTagBreaker(s[breaker])) ++breaker;
+        if (breaker < gt) continue; // white space inside: this '<' is text
         if (pos < lt) addRun(pos, lt);
-        std::u16string tag = s.substr(lt, gt - lt + 1);
+        std::u16string_view tag = s.substr(lt, gt - lt + 1);
         pos = gt + 1;
         if (tag.size() > 1 && tag[1] == u'/')
-            list.push_back(std::make_shared<RichTextCloseTag>(std::move(tag)));
+            list.push_back(std::make_shared<RichTextCloseTag>(buffer, tag));
         else
-            list.push_back(std::make_shared<RichTextOpenTag>(std::move(tag), visibleLength));
+            list.push_back(std::make_shared<RichTextOpenTag>(buffer, tag, visibleLength));
     }
 
-    // Match every opening tag, from the last to the first, with the first free closing tag after it.
-    for (std::size_t i = list.size(); i-- > 0;) {
-        auto* open = dynamic_cast<RichTextOpenTag*>(list[i].get());
-        if (!open) continue;
-        for (std::size_t j = i + 1; j < list.size(); ++j) {
-            auto* close = dynamic_cast<RichTextCloseTag*>(list[j].get());
-            if (close && !close->IsMatched() && Matches(*open, *close)) {
-                close->position = open->position;
-                break;
-            }
+    // Every opening tag, from the last to the first, takes the first free closing tag after it that
+    // closes it. Walking the closing tags from the first instead, each taking the nearest free
+    // opening tag before it that it closes, pairs them the same way; the open tags still unpaired
+    // wait on one stack per name, nearest on top.
+    std::unordered_map<std::u16string_view, std::vector<RichTextOpenTag*>> waiting;
+    for (const auto& node : list) {
+        if (auto* open = dynamic_cast<RichTextOpenTag*>(node.get())) {
+            waiting[open->text.substr(1, static_cast<std::size_t>(open->nameLength))].push_back(open);
+            continue;
+        }
+        auto* close = dynamic_cast<RichTextCloseTag*>(node.get());
+        if (!close) continue;
+        const std::u16string_view inner = Inner(*close);
+        auto it = waiting.find(LeadingName(inner));
+        if (it == waiting.end()) continue;
+        auto& stack = it->second;
+        // Inner text that is only the name closes any of them; a longer one, those that go on alike.
+        for (std::size_t k = stack.size(); k-- > 0;) {
+            if (!Closes(*stack[k], inner)) continue;
+            close->position = stack[k]->position;
+            stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(k));
+            break;
         }
     }
 

@@ -9,10 +9,14 @@
 namespace Quillora::Player {
 
 // One node of a parsed text line: a run of visible text or a markup tag. Positions and lengths
-// count UTF-16 code units; `text` is the node's exact slice of the source (tags with their brackets).
+// count UTF-16 code units; `text` is the node's exact slice of the source (tags with their brackets),
+// a view into the line's UTF-16 form, which every node keeps alive. Tags nested inside another tag
+// share its characters instead of copying them.
 class RichTextNode {
 public:
-    RichTextNode(std::u16string text, int position) : position(position), text(std::move(text)) {}
+    using Buffer = std::shared_ptr<const std::u16string>;
+    RichTextNode(Buffer source, std::u16string_view text, int position)
+        : position(position), text(text), buffer(std::move(source)) {}
     virtual ~RichTextNode() = default;
 
     // Appends what stays hidden (transparent) when only the first visibleChars characters show.
@@ -21,12 +25,15 @@ public:
     virtual void AppendVisible(std::string& builder, int visibleChars) const;
 
     int position = 0; // visible characters before the node
-    std::u16string text;
+    std::u16string_view text;
+
+private:
+    Buffer buffer;
 };
 
 class RichTextRun : public RichTextNode {
 public:
-    RichTextRun(std::u16string text, int position);
+    RichTextRun(Buffer source, std::u16string_view text, int position);
     void AppendHidden(std::string& builder, int visibleChars) const override;
     void AppendVisible(std::string& builder, int visibleChars) const override;
 
@@ -35,14 +42,14 @@ public:
 
 class RichTextOpenTag : public RichTextNode {
 public:
-    RichTextOpenTag(std::u16string text, int position);
+    RichTextOpenTag(Buffer source, std::u16string_view text, int position);
 
     int nameLength = 0; // letters and digits right after the '<'
 };
 
 class RichTextCloseTag : public RichTextNode {
 public:
-    explicit RichTextCloseTag(std::u16string text) : RichTextNode(std::move(text), -1) {}
+    RichTextCloseTag(Buffer source, std::u16string_view text) : RichTextNode(std::move(source), text, -1) {}
     bool IsMatched() const { return position >= 0; }
 };
 

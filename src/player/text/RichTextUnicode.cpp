@@ -196,6 +196,20 @@ constexpr Run Runs[] = {
 
 } // namespace
 
+bool IsNumberCodePoint(char32_t cp) {
+    if (cp < 0x10000) return (cp < 0xD800 || cp > 0xDFFF) && IsNumber(static_cast<char16_t>(cp));
+    // Decimal digit blocks of ten, then other number ranges, beyond the Basic Multilingual Plane.
+    static constexpr char32_t digitBlocks[] = {0x104A0, 0x10D30, 0x11066, 0x110F0, 0x11136, 0x111D0, 0x112F0,
+                                               0x11450, 0x114D0, 0x11650, 0x116C0, 0x11730, 0x118E0, 0x16A60,
+                                               0x16B50, 0x1E140, 0x1E2F0, 0x1E950, 0x1FBF0};
+    for (char32_t start : digitBlocks)
+        if (cp >= start && cp < start + 10) return true;
+    static constexpr char32_t ranges[][2] = {{0x10107, 0x10133}, {0x1D7CE, 0x1D7FF}};
+    for (const auto& r : ranges)
+        if (cp >= r[0] && cp <= r[1]) return true;
+    return false;
+}
+
 CharClass ClassOf(char16_t c) {
     auto it = std::upper_bound(std::begin(Runs), std::end(Runs), c,
                                [](char16_t v, const Run& r) { return v < r.start; });

@@ -30,5 +30,8 @@ inline bool IsNumber(char16_t c) {
     CharClass k = ClassOf(c);
     return k == CharClass::Digit || k == CharClass::Number;
 }
+// A code point of the number categories (Nd, Nl, No): the class table above for the Basic
+// Multilingual Plane, a list of the number blocks beyond it. The expression reader asks this too.
+bool IsNumberCodePoint(char32_t cp);
 
 } // namespace Quillora::Player::Unicode
