@@ -10,6 +10,9 @@
 #include "host/core/Time.h"
 #include "player/modules/Audio.h"
 #include "player/modules/Content.h"
+#include "player/stage/Scene2D.h"
+#include "player/stage/StageRecords.h"
+#include "player/stage/StageScene.h"
 #include "player/engine/Engine.h"
 #include "player/modules/Experimental.h"
 #include "player/modules/General.h"
@@ -28,6 +31,8 @@ StorySession* StorySession::CreatePlayScene(Options options) {
     scene->AddComponent<Player::General>();
     scene->AddComponent<Player::Experimental>();
     scene->AddComponent<Player::Audio>();
+    Player::RegisterStageRecords();
+    Player::StageScene::Create();
     return scene->AddComponent<StorySession>(std::move(options));
 }
 
@@ -63,7 +68,26 @@ void StorySession::PlayChapter(std::size_t index) {
     // resume from a checkpoint does.
     carried = Player::Engine::Variables();
     auto self = Weak<StorySession>();
-    Player::StoryDataLoader::LoadChapter(episode->chapters[index]->path, [self](std::shared_ptr<Player::Chapter> chapter) {
+    const auto& entry = *episode->chapters[index];
+    auto sceneFile = entry.modules.find(DramaData::Scene2DModuleKey);
+    if (sceneFile == entry.modules.end()) {
+        Player::Scene2D::Install(Player::Drama::Scene2DData{}); // a chapter without a stage
+        return LoadChapter(entry.path);
+    }
+    // The chapter's scene data is installed before the chapter plays.
+    Player::StoryDataLoader::LoadScene2DData(sceneFile->second, [self, path = entry.path](
+                                                                     std::shared_ptr<Player::Drama::Scene2DData> scene) {
+        auto session = self.lock();
+        if (!session) return;
+        if (!scene) return session->Fail("The scene data of a chapter cannot be read");
+        Player::Scene2D::Install(*scene);
+        session->LoadChapter(path);
+    });
+}
+
+void StorySession::LoadChapter(const std::string& path) {
+    auto self = Weak<StorySession>();
+    Player::StoryDataLoader::LoadChapter(path, [self](std::shared_ptr<Player::Chapter> chapter) {
         auto session = self.lock();
         if (!session) return;
         if (!chapter) return session->Fail("A chapter of the story cannot be read");

@@ -49,6 +49,7 @@ protected:
 
 private:
     void PlayChapter(std::size_t index);
+    void LoadChapter(const std::string& path);
     void Fail(const std::string& message);
     void Tap();
     // Announces a quick-time game when it starts and its outcome when it ends; true while one runs.

@@ -21,6 +21,7 @@
 #include "host/core/Time.h"
 #include "host/render/Camera.h"
 #include "host/render/Graphics.h"
+#include "host/text/Font.h"
 #include "host/window/Window.h"
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
@@ -105,15 +106,6 @@ std::string DefaultStory(const char* argv0) {
 
 extern "C" void OnSignal(int) { Host::Loop::Quit(); }
 
-// The camera the stage is seen through: orthographic, 10 units high, behind the scene at z -10.
-void CreateMainCamera() {
-    auto object = Host::GameObject::Create("Main Camera");
-    object->SetLocalPosition({0, 0, -10});
-    auto* camera = object->AddComponent<Host::Camera>();
-    camera->SetOrthographicSize(5);
-    camera->SetBackgroundColor({0.08f, 0.09f, 0.12f, 1});
-}
-
 // Takes the frame after --frames N (or the frame in which the loop is asked to stop) and writes it
 // when the player stops.
 struct Screenshot {
@@ -152,6 +144,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     Host::Log::SetInfoEnabled(!options.quiet);
+    // Every line of a story is drawn with the default font: without it the player cannot start.
+    if (auto error = Host::Fonts::LoadDefault()) {
+        Host::Log::Error(*error);
+        return 1;
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Host::Time::SetTargetFrameRate(30);
@@ -170,7 +167,6 @@ int main(int argc, char** argv) {
     if (!window) Host::Log::Warning("Nothing can be rendered on this machine; the story plays in the terminal only");
     Screenshot screenshot{options.screenshot, options.frames, 0, std::nullopt};
     if (window) window->SetFrameRendered([&screenshot] { screenshot.OnFrameRendered(); });
-    CreateMainCamera();
 
     PlayerApp::StorySession::Options sessionOptions;
     sessionOptions.episodeId = options.episode;

@@ -15,6 +15,7 @@
 #include "host/render/Renderer.h"
 #include "host/window/RenderTestLoop.h"
 #include "support/AllocationCounter.h"
+#include "support/BareQuads.h"
 
 namespace {
 
@@ -85,61 +86,16 @@ void BM_Renderer500Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_Renderer500Sprites)->Arg(0)->Arg(1)->ArgName("moving");
 
-constexpr const char* BareVertex = R"(#version 300 es
-in vec3 a_position; in vec2 a_uv; in vec4 a_color;
-uniform mat4 u_viewProjection;
-out vec2 v_uv; out vec4 v_color;
-void main() { v_uv = a_uv; v_color = a_color; gl_Position = u_viewProjection * vec4(a_position, 1.0); }
-)";
-constexpr const char* BareFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv; in vec4 v_color; uniform sampler2D _MainTex; out vec4 o_color;
-void main() { o_color = texture(_MainTex, v_uv) * v_color; }
-)";
-
-struct BareVertexData {
-    float x, y, z, u, v;
-    std::uint8_t r, g, b, a;
-    float saturation;
-};
-
 void BM_BareGlLoop500Quads(benchmark::State& state) {
     Host::RenderTestLoop loop(Size, Size); // the same headless frame and context
     if (!loop.GetWindow()) {
         state.SkipWithError("no GLES 3 device");
         return;
     }
-    auto compile = [](GLenum kind, const char* src) {
-        GLuint s = glCreateShader(kind);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, BareVertex));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, BareFragment));
-    glBindAttribLocation(program, 0, "a_position");
-    glBindAttribLocation(program, 1, "a_uv");
-    glBindAttribLocation(program, 2, "a_color");
-    glLinkProgram(program);
-    GLuint vao, vbo, ibo, tex;
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    auto stride = static_cast<GLsizei>(sizeof(BareVertexData));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(20));
-    std::vector<BareVertexData> vertices(Count * 4);
-    std::vector<std::uint32_t> indices(Count * 6);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BareVertexData)), nullptr, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), nullptr, GL_STREAM_DRAW);
+    Bench::BareQuads bare(Count);
+    auto& vertices = bare.vertices;
+    auto& indices = bare.indices;
+    GLuint tex;
     std::vector<std::uint8_t> px(8 * 8 * 4, 255);
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -160,29 +116,18 @@ void BM_BareGlLoop500Quads(benchmark::State& state) {
             static constexpr float corners[4][2] = {{0, 0}, {8, 0}, {0, 8}, {8, 8}};
             for (int k = 0; k < 4; ++k) {
                 Host::Vec3 w = m.MultiplyPoint({corners[k][0], corners[k][1], 0});
-                vertices[static_cast<std::size_t>(i * 4 + k)] = {w.x, w.y, w.z, corners[k][0] / 8, corners[k][1] / 8,
+                vertices[static_cast<std::size_t>(i * 4 + k)] = Bench::BareVertexData{w.x, w.y, w.z, corners[k][0] / 8, corners[k][1] / 8,
                                                                  static_cast<std::uint8_t>(p.r * 255), static_cast<std::uint8_t>(p.g * 255),
                                                                  static_cast<std::uint8_t>(p.b * 255), 255, 1};
             }
             static constexpr std::uint32_t quad[6] = {0, 2, 1, 2, 3, 1};
             for (int k = 0; k < 6; ++k) indices[static_cast<std::size_t>(i * 6 + k)] = static_cast<std::uint32_t>(i * 4) + quad[k];
         }
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(program);
-        glUniformMatrix4fv(glGetUniformLocation(program, "u_viewProjection"), 1, GL_FALSE, viewProjection.m);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBindVertexArray(vao);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(BareVertexData)), vertices.data());
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices.size() * 4), indices.data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+        bare.Begin(viewProjection.m);
+        bare.Draw(0, Count);
         glFinish();
     }
     glDeleteTextures(1, &tex);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
 }
 BENCHMARK(BM_BareGlLoop500Quads)->Arg(0)->Arg(1)->ArgName("moving");
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Rate = Host::AudioOutput::kSampleRate;
+constexpr int Rate = Host::AudioOutput::SampleRate;
 constexpr int FrameSamples = Rate / 30;
 
 Host::AudioClipPtr Tone(int channels, int rate, double seconds) {

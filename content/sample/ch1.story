@@ -1,5 +1,10 @@
 # Chapter 1: the letter arrives.
 block arrival
+show sky sky
+show sea sea
+show moon moon
+show tower lighthouse
+show dusk dusk
 set trust = 0
 ambient audio/waves.wav 2
 bgm audio/theme.wav 3
@@ -13,6 +18,10 @@ choice wait_morning : Keep it for the morning.
 premium lamp_reading lamp_light : Read it by the old lighthouse lamp.
 
 block open_now
+show sky sky
+show sea sea
+show moon moon
+show tower lighthouse
 set trust = trust + 1
 sfx audio/chime.wav
 : The paper inside is thin, folded four times.
@@ -21,12 +30,21 @@ Mara: The third bell? The lighthouse bell has not rung since the storm.
 jump bell
 
 block wait_morning
+show sky sky
+show sea sea
+show moon moon
+show tower lighthouse
 : <variable player/> slips the envelope into a coat pocket and walks home along the sea wall.
 : That night the wind knocks at the shutters, steady as a knuckle.
 popup A sound in the night | Somewhere out on the headland, a bell rings once.
 jump bell
 
 block lamp_reading
+show sky sky
+show sea sea
+show moon moon
+show tower lamp
+vars tower lamp=lit
 set trust = trust + 2
 : The lighthouse door is unlocked. The great lamp still holds a little oil.
 : In its amber light, a second page appears beneath the first, written in lemon juice.
@@ -34,36 +52,66 @@ Letter: "The key is under the ninth step. Trust Mara. She kept my secret."
 jump bell
 
 block bell
+show sky sky
+show sea sea
+show moon moon
+show tower lighthouse
 sfx audio/bell.wav
 : A bell. Once. Then, after a long breath, twice.
 Mara: That is the second bell. If the letter is right, there is not much time.
 ask climb home : The lighthouse | Climb the stairs now, in the dark?
 
 block climb
+show sky sky
+show sea sea
+show moon moon
+show tower lighthouse
 : The stairs wind up into the black. The wind pushes the door shut behind you.
 : Hold the rail and keep climbing!
 count 5 4 top slipped
 
 block slipped
+show sky sky
+show sea sea
+show moon moon
+show tower lighthouse
 : A step gives way. <variable player/> catches the rail just in time, heart hammering.
 : Slower now, one step at a time, all the way to the top.
 jump top
 
 block home
+show sky sky
+show sea sea
+show moon moon
+show tower lighthouse
+wait 0.5
+remove tower
 : <variable player/> turns back toward the village. Behind, the third bell rings out over the water.
 : Some doors only open once.
 end episode
 
 block top
+show sky sky
+show sea sea
+show moon moon
+show tower lighthouse
 stopambient 2
 : At the top of the tower the lamp room is cold and silent.
 if trust > 1 then trusted else alone
 
 block trusted
+show sky sky
+show sea sea
+show moon moon
+show tower lamp
 Mara: I followed you. Your grandmother asked me to, long ago.
 Mara: She said you would come back when the lamp went dark.
 next chapter ch2
 
 block alone
+show sky sky
+show sea sea
+show moon moon
+show tower lamp
 : There is no one else here. On the lens, someone has written a single word in the dust: "Tomorrow."
 end chapter

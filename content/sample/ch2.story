@@ -1,5 +1,8 @@
 # Chapter 2: the lamp is lit again.
 block morning
+show sky sky
+show sea sea
+show tower lighthouse
 bgm audio/theme.wav 2
 : Morning comes grey and gentle. The fog has lifted from the harbour.
 Mara: Your grandmother kept the light for forty years. She never missed a night.
@@ -8,11 +11,17 @@ choice ask_why : Ask why she left.
 choice light_lamp : Light the lamp together.
 
 block ask_why
+show sky sky
+show sea sea
+show tower lighthouse
 Mara: She said the sea had taken enough from this town. She went to bring something back.
 Mara: She said you would understand when you found the ninth step.
 jump light_lamp
 
 block light_lamp
+show sky sky
+show sea sea
+show tower lamp
 sfx audio/chime.wav
 : Together you trim the wick, polish the lens and strike the match.
 : The beam sweeps out across the water, and far away, a small boat turns toward it.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int Rate = Host::AudioOutput::kSampleRate;
+constexpr int Rate = Host::AudioOutput::SampleRate;
 
 Host::AudioClipPtr Clip(const std::vector<float>& samples, int channels, int rate) {
     auto clip = Host::AudioClip::Create("clip", static_cast<std::int64_t>(samples.size()) / channels, channels, rate);

@@ -10,6 +10,7 @@
 #include "host/render/Graphics.h"
 #include "host/render/Renderer.h"
 #include "host/window/RenderTestLoop.h"
+#include "support/TestTextures.h"
 
 namespace Quillora::Testing {
 
@@ -36,12 +37,7 @@ protected:
 
     // A texture of solid colours, one per pixel, rows bottom to top.
     static Host::TexturePtr MakeTexture(int w, int h, const std::vector<Host::Color32>& pixels) {
-        auto t = Host::Texture::Create(w, h, Host::TextureFormat::RGBA32, false);
-        std::vector<std::uint8_t> bytes;
-        for (const auto& p : pixels) bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
-        t->LoadRawTextureData(bytes);
-        t->SetFilter(Host::FilterMode::Point);
-        return t;
+        return Testing::MakeTexture(w, h, pixels);
     }
 
     // A sprite of the whole texture, one texture pixel per world unit, pivot at the lower left.

@@ -6,6 +6,7 @@
 #include "StorySession.h"
 #include "host/core/Log.h"
 #include "host/core/TestLoop.h"
+#include "player/stage/Scene2D.h"
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
 #include "support/TempDir.h"
@@ -56,6 +57,21 @@ TEST_F(SampleStory, AutoplayReachesTheEndOfTheEpisodeThroughBothChapters) {
     EXPECT_NE(out.find("[ Tap 5 times within 4 seconds! ]"), std::string::npos);
     EXPECT_NE(out.find("[ Made it! ]"), std::string::npos) << "autoplay taps quickly during the game";
     EXPECT_NE(out.find("The End"), std::string::npos);
+}
+
+TEST_F(SampleStory, TheStageShowsTheHarbourOfTheChapter) {
+    testing::internal::CaptureStdout();
+    Play(true);
+    auto shown = [](const char* id) {
+        auto* stage = Player::Scene2D::Instance();
+        auto* object = stage ? stage->GetObject(id) : nullptr;
+        return object && object->IsVisible();
+    };
+    bool harbour = loop.RunUntil([&] { return shown("sky") && shown("sea") && shown("tower"); }, 30 * 10);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(harbour);
+    EXPECT_EQ(Player::Scene2D::Instance()->Layers().size(), 3u);
+    EXPECT_EQ(Player::Scene2D::CanvasWidth(), 1280);
 }
 
 TEST_F(SampleStory, AnsweringNoAtTheLighthouseEndsTheEpisodeEarly) {

@@ -11,7 +11,10 @@
 #include "player/story/StoryCommands.h"
 #include "player/story/StoryDataLoader.h"
 #include "player/story/StoryRecords.h"
+#include "player/stage/StageRecords.h"
 #include "resources/BinarySerializer.h"
+#include "tools/storykit/ArtSynth.h"
+#include "tools/storykit/SceneScript.h"
 #include "tools/storykit/SoundSynth.h"
 #include "tools/storykit/StoryScript.h"
 
@@ -61,6 +64,7 @@ void CollectSounds(const Player::Chapter& chapter, std::vector<std::string>& nam
 namespace Quillora::StoryKit {
 
 bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder) {
+    Player::RegisterStageRecords();
     fs::path source = sourceFolder, output = outputFolder;
     std::string text;
     if (!ReadText(source / "drama.story", text)) {
@@ -75,6 +79,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
     }
     fs::create_directories(output);
     std::vector<std::string> sounds;
+    std::vector<std::string> art;
     std::size_t index = 0;
     bool ok = true;
     for (const auto& episode : drama.drama->episodes)
@@ -96,6 +101,26 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
             }
             CollectSounds(*chapter, sounds);
             ok = WriteRecord(output / chapterEntry->path, *chapter) && ok;
+            // The chapter's stage, when a scene source stands next to its story source.
+            fs::path sceneFile = fs::path(file).replace_extension(".scene");
+            if (!fs::exists(sceneFile)) continue;
+            if (!ReadText(sceneFile, text)) {
+                std::fprintf(stderr, "storykit: cannot read %s\n", sceneFile.string().c_str());
+                ok = false;
+                continue;
+            }
+            errors.clear();
+            auto scene = StoryKit::ParseScene(text, errors);
+            if (!errors.empty()) {
+                Report(sceneFile, errors);
+                ok = false;
+                continue;
+            }
+            for (const auto& name : scene.art)
+                if (std::find(art.begin(), art.end(), name) == art.end()) art.push_back(name);
+            std::string sceneName = StoryKit::SceneFileName(chapterEntry->id);
+            chapterEntry->modules[Player::Drama::DramaData::Scene2DModuleKey] = sceneName;
+            ok = WriteRecord(output / sceneName, *scene.scene) && ok;
         }
     for (const auto& name : sounds) {
         fs::path relative(name);
@@ -108,8 +133,19 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
         auto bytes = StoryKit::EncodeWav(samples, 22050);
         ok = Host::Storage::ReplaceFile((output / relative).string(), std::span<const std::uint8_t>(bytes)) && ok;
     }
+    for (const auto& name : art) {
+        auto picture = StoryKit::PaintArt(name);
+        fs::path path = output / "art" / (name + ".png");
+        fs::create_directories(path.parent_path());
+        if (!picture || !picture->WritePng(path.string())) {
+            std::fprintf(stderr, "storykit: no picture can be made for \"%s\"\n", name.c_str());
+            ok = false;
+        }
+    }
     ok = WriteRecord(output / Player::Drama::DramaData::FileName, *drama.drama) && ok;
-    if (ok) std::printf("storykit: built %zu chapter(s) and %zu sound(s) into %s\n", index, sounds.size(), output.string().c_str());
+    if (ok)
+        std::printf("storykit: built %zu chapter(s), %zu sound(s) and %zu picture(s) into %s\n", index, sounds.size(),
+                    art.size(), output.string().c_str());
     return ok;
 }
 

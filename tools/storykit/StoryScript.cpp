@@ -6,7 +6,9 @@
 #include <map>
 #include <set>
 
+#include "player/story/StageCommands.h"
 #include "player/story/StoryCommands.h"
+#include "tools/storykit/ScriptText.h"
 
 namespace Quillora::StoryKit {
 namespace {
@@ -15,12 +17,6 @@ using namespace Quillora::Player;
 namespace UI = Commands::UI;
 namespace Audio = Commands::Audio;
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 // Splits off the first word.
 std::string_view Word(std::string_view& rest) {
     rest = Trim(rest);
@@ -28,13 +24,6 @@ std::string_view Word(std::string_view& rest) {
     std::string_view word = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view{} : Trim(rest.substr(end));
     return word;
-}
-
-bool Number(std::string_view text, float& out) {
-    std::string copy(text);
-    char* end = nullptr;
-    out = std::strtof(copy.c_str(), &end);
-    return !copy.empty() && end && *end == 0 && out == out;
 }
 
 bool Integer(std::string_view text, int& out) {
@@ -143,6 +132,8 @@ private:
             {"stopsfx", &ChapterParser::StopSfxLine}, {"stopvoices", &ChapterParser::StopVoicesLine},
             {"hide", &ChapterParser::HideLine},      {"wait", &ChapterParser::WaitLine},
             {"end", &ChapterParser::EndLine},        {"next", &ChapterParser::NextLine},
+            {"show", &ChapterParser::ShowLine},      {"vars", &ChapterParser::VarsLine},
+            {"remove", &ChapterParser::RemoveLine},
         };
         return handlers;
     }
@@ -347,6 +338,36 @@ private:
     void HideLine(std::string_view rest) {
         if (!rest.empty()) return Error("unexpected text after hide");
         Add(std::make_shared<UI::HideText>(), false);
+    }
+
+    void ShowLine(std::string_view rest) {
+        auto add = std::make_shared<Commands::Scene2D::AddObject>();
+        add->objectID = std::string(Word(rest));
+        add->descriptionID = std::string(Word(rest));
+        if (add->objectID.empty() || add->descriptionID.empty() || !rest.empty())
+            return Error("expected \"show <object> <description>\"");
+        Add(add, false);
+    }
+
+    void VarsLine(std::string_view rest) {
+        auto vars = std::make_shared<Commands::Scene2D::SetObjectVars>();
+        vars->objectID = std::string(Word(rest));
+        while (!rest.empty()) {
+            std::string_view pair = Word(rest);
+            auto equals = pair.find('=');
+            if (equals == std::string_view::npos || equals == 0) return Error("expected <name>=<value>");
+            vars->variables[std::string(pair.substr(0, equals))] = std::string(pair.substr(equals + 1));
+        }
+        if (vars->objectID.empty() || vars->variables.empty())
+            return Error("expected \"vars <object> <name>=<value>...\"");
+        Add(vars, false);
+    }
+
+    void RemoveLine(std::string_view rest) {
+        auto remove = std::make_shared<Commands::Scene2D::RemoveObject>();
+        remove->objectID = std::string(Word(rest));
+        if (remove->objectID.empty() || !rest.empty()) return Error("expected \"remove <object>\"");
+        Add(remove, false);
     }
 
     void WaitLine(std::string_view rest) {

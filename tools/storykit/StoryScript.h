@@ -29,6 +29,8 @@
 //   bgm <name> [fade]   stopbgm [fade]   ambient <name> [fade]   stopambient [fade]
 //   sfx <name>   voice <name>   stopsfx   stopvoices
 //   hide                          hides the text box
+//   show <object> <description>   puts an object on the stage   remove <object>   hides it
+//   vars <object> <name>=<value>...                             sets the object's variables
 //   wait <seconds>                later commands start that much later
 //   end chapter | end episode | next chapter <chapter id>
 //   id <command id>               gives the next command this id (default "<block>.<n>")

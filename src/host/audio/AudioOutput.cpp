@@ -65,24 +65,24 @@ std::unique_ptr<AudioOutput> AudioOutput::OpenDefault() {
 void AudioOutput::Pump(float deltaTime) {
     int frames = FramesWanted(deltaTime);
     if (frames <= 0) return;
-    std::size_t need = static_cast<std::size_t>(frames) * kChannels;
+    std::size_t need = static_cast<std::size_t>(frames) * Channels;
     if (buffer.size() < need) buffer.resize(need);
-    AudioMixer::Main().Mix(buffer.data(), frames, kSampleRate);
+    AudioMixer::Main().Mix(buffer.data(), frames, SampleRate);
     Deliver(buffer.data(), frames);
 }
 
 int NullAudioOutput::FramesWanted(float deltaTime) {
     if (!(deltaTime > 0)) return 0;
-    owed += static_cast<double>(deltaTime) * kSampleRate;
+    owed += static_cast<double>(deltaTime) * SampleRate;
     int frames = static_cast<int>(std::floor(owed + 1e-6));
     owed -= frames;
     return frames;
 }
 
 void NullAudioOutput::Deliver(const float* frames, int count) {
-    samples.insert(samples.end(), frames, frames + static_cast<std::size_t>(count) * kChannels);
-    if (keepFrames > 0 && samples.size() > keepFrames * kChannels)
-        samples.erase(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(keepFrames * kChannels));
+    samples.insert(samples.end(), frames, frames + static_cast<std::size_t>(count) * Channels);
+    if (keepFrames > 0 && samples.size() > keepFrames * Channels)
+        samples.erase(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(keepFrames * Channels));
 }
 
 float NullAudioOutput::Peak() const {

@@ -14,8 +14,8 @@ class AudioMixer;
 // on the audio worker thread, so mixing never waits for a decoder.
 class AudioOutput {
 public:
-    static constexpr int kSampleRate = 48000;
-    static constexpr int kChannels = 2;
+    static constexpr int SampleRate = 48000;
+    static constexpr int Channels = 2;
 
     virtual ~AudioOutput();
 

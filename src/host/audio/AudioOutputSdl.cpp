@@ -13,7 +13,7 @@ namespace Host {
 namespace {
 
 // Frames kept queued on the device: enough to ride over a slow frame at 30 fps.
-constexpr int kQueuedFrames = AudioOutput::kSampleRate / 10;
+constexpr int QueuedFrames = AudioOutput::SampleRate / 10;
 
 } // namespace
 
@@ -23,9 +23,9 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Create() {
         return nullptr;
     }
     SDL_AudioSpec want{};
-    want.freq = kSampleRate;
+    want.freq = SampleRate;
     want.format = AUDIO_F32SYS;
-    want.channels = kChannels;
+    want.channels = Channels;
     want.samples = 1024;
     want.callback = nullptr; // frames are queued from the main thread
     SDL_AudioSpec have{};
@@ -47,12 +47,12 @@ SdlAudioOutput::~SdlAudioOutput() {
 }
 
 int SdlAudioOutput::FramesWanted(float) {
-    int queued = static_cast<int>(SDL_GetQueuedAudioSize(device) / (sizeof(float) * kChannels));
-    return std::max(0, kQueuedFrames - queued);
+    int queued = static_cast<int>(SDL_GetQueuedAudioSize(device) / (sizeof(float) * Channels));
+    return std::max(0, QueuedFrames - queued);
 }
 
 void SdlAudioOutput::Deliver(const float* frames, int count) {
-    SDL_QueueAudio(device, frames, static_cast<Uint32>(count) * sizeof(float) * kChannels);
+    SDL_QueueAudio(device, frames, static_cast<Uint32>(count) * sizeof(float) * Channels);
 }
 
 } // namespace Host

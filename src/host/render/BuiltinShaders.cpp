@@ -123,6 +123,8 @@ std::string Fragment(const char* body) { return std::string(FragmentInputs) + bo
 
 } // namespace
 
+const char* BuiltinShaders::CommonVertexSource() { return CommonVertex; }
+
 void RegisterBuiltinShaders() {
     auto withBlend = [](std::vector<ShaderProperty> props, float src, float dst) {
         for (auto& p : BlendProperties(src, dst)) props.push_back(p);

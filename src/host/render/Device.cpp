@@ -797,6 +797,10 @@ std::optional<Image> Graphics::ReadPixels(const RenderTargetPtr& target) {
     image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // The screen is opaque as it is shown: a window has no alpha, and an off-screen frame must read
+    // the same, whatever blending left in its alpha channel.
+    if (!target)
+        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }
 

@@ -91,6 +91,9 @@ inline constexpr const char* Color = "Host/Color";
 inline constexpr const char* Image = "Host/Image";
 // Copies "_MainTex" unblended ("_MainTex_ST" = scale x, y, offset z, w), for Graphics::Blit.
 inline constexpr const char* Blit = "Host/Blit";
+// The vertex shader of the built-in shaders, for libraries that register their own: passes the
+// batcher's uv, colour and saturation on as v_uv, v_color and v_saturation.
+const char* CommonVertexSource();
 } // namespace BuiltinShaders
 
 // Blend factors and operations in the numbering materials store in "_SrcBlend", "_DstBlend" and

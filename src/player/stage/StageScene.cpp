@@ -1,0 +1,49 @@
+#include "player/stage/StageScene.h"
+
+#include "host/core/GameObject.h"
+#include "host/render/Camera.h"
+#include "player/stage/ImageNode.h"
+#include "player/stage/Scene2D.h"
+#include "player/stage/TransformNode.h"
+
+namespace Quillora::Player {
+
+namespace {
+
+Host::Camera* MakeCamera(const char* name, Host::GameObject* parent, bool everyFrame) {
+    auto object = Host::GameObject::Create(name, parent);
+    object->SetLocalPosition({0, 0, StageScene::CameraZ});
+    auto* camera = object->AddComponent<Host::Camera>();
+    camera->SetOrthographicSize(StageScene::OrthographicSize);
+    camera->SetCullingMask(1u << StageScene::RenderLayer);
+    camera->SetClipPlanes(0.3f, 1000);
+    camera->SetBackgroundColor(StageScene::BackgroundColor);
+    // Cameras that render only on request stay disabled.
+    camera->SetEnabled(everyFrame);
+    return camera;
+}
+
+} // namespace
+
+StageScene StageScene::Create() {
+    StageScene scene;
+    scene.object = Host::GameObject::Create("Stage");
+    // The settings are in place before the components wake and register.
+    scene.object->SetActive(false);
+    auto root = Host::GameObject::Create("StageRoot", scene.object.get());
+    root->SetLayer(RenderLayer);
+    scene.root = root.get();
+    scene.mainCamera = MakeCamera("StageCamera", scene.object.get(), true);
+    scene.sceneRenderCamera = MakeCamera("SceneRenderCamera", scene.object.get(), false);
+    scene.transformNodes = scene.object->AddComponent<Scene2DNodes::TransformNode>();
+    scene.imageNodes = scene.object->AddComponent<Scene2DNodes::ImageNode>();
+    scene.stage = scene.object->AddComponent<Scene2D>();
+    scene.stage->_root = scene.root;
+    scene.stage->_mainCamera = scene.mainCamera;
+    scene.stage->_sceneRenderCamera = scene.sceneRenderCamera;
+    scene.stage->_imposterRenderCamera = scene.sceneRenderCamera;
+    scene.object->SetActive(true);
+    return scene;
+}
+
+} // namespace Quillora::Player

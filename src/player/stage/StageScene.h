@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "host/core/Math.h"
+
+namespace Host {
+class Camera;
+class GameObject;
+} // namespace Host
+
+namespace Quillora::Player {
+
+class Scene2D;
+namespace Scene2DNodes {
+class TransformNode;
+class ImageNode;
+} // namespace Scene2DNodes
+
+// The stage's scene, set up in code: the stage object with its module and node-type components,
+// the root of the layers, and the cameras that look at them.
+struct StageScene {
+    // The render layer of everything the stage draws.
+    static constexpr int RenderLayer = 8;
+    // Half the view height in world units (the stage camera's orthographic size).
+    static constexpr float OrthographicSize = 5;
+    // Where the cameras stand, in front of every layer (smaller z is nearer).
+    static constexpr float CameraZ = -100;
+    // What shows where no layer draws.
+    static constexpr Host::Color BackgroundColor{0.08f, 0.09f, 0.12f, 1};
+
+    std::shared_ptr<Host::GameObject> object; // owns everything below
+    Scene2D* stage = nullptr;
+    Host::GameObject* root = nullptr;
+    Host::Camera* mainCamera = nullptr;
+    Host::Camera* sceneRenderCamera = nullptr;
+    Scene2DNodes::TransformNode* transformNodes = nullptr;
+    Scene2DNodes::ImageNode* imageNodes = nullptr;
+
+    static StageScene Create();
+};
+
+} // namespace Quillora::Player
