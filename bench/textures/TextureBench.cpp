@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,17 +108,32 @@ void PngThroughLoader(benchmark::State& state) {
     PngFile();
     for (auto _ : state) benchmark::DoNotOptimize(TextureLoader::Decode(PngFile()));
 }
+// libpng's simplified reader, straight into RGBA.
+void ReadPng(std::uint8_t* out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&image, PngFile().data(), PngFile().size());
+    image.format = PNG_FORMAT_RGBA;
+    png_image_finish_read(&image, nullptr, out, 0, nullptr);
+}
 void PngDirect(benchmark::State& state) {
     PngFile();
     Bytes out(static_cast<std::size_t>(Size) * Size * 4);
     for (auto _ : state) {
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        png_image_begin_read_from_memory(&image, PngFile().data(), PngFile().size());
-        image.format = PNG_FORMAT_RGBA;
-        png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
+        ReadPng(out.data());
         benchmark::DoNotOptimize(out.data());
+    }
+}
+// As PngDirect, into a new buffer each time: the loader hands out fresh pixels, whose pages the
+// decode touches first, so this is the floor it is held to.
+void PngDirectFirstTouch(benchmark::State& state) {
+    PngFile();
+    const std::size_t size = static_cast<std::size_t>(Size) * Size * 4;
+    for (auto _ : state) {
+        auto out = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        ReadPng(out.get());
+        benchmark::DoNotOptimize(out.get());
     }
 }
 void JpegThroughLoader(benchmark::State& state) {
@@ -221,6 +237,7 @@ void DecodeMp33Min(benchmark::State& state) { DecodeClip(state, SoundKind::Mp3, 
 
 BENCHMARK(PngThroughLoader)->Unit(benchmark::kMillisecond);
 BENCHMARK(PngDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(PngDirectFirstTouch)->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegThroughLoader)->Unit(benchmark::kMillisecond);
 BENCHMARK(JpegDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(WebPThroughLoader)->Unit(benchmark::kMillisecond);

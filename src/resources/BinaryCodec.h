@@ -482,7 +482,7 @@ struct BinaryCodec : CodecDefaults<R> {
     }
     static ReadStatus FromRecord(RecordInstance&& instance, R& out, std::string_view& valueType) {
         if constexpr (std::is_copy_assignable_v<R>) {
-            if (void* typed = instance.type->CastTo(instance.object.get(), typeid(R))) {
+            if (void* typed = instance.CastTo(typeid(R))) {
                 out = *static_cast<R*>(typed);
                 return ReadStatus::Stored;
             }
@@ -505,7 +505,7 @@ struct BinaryCodec<std::shared_ptr<R>> : CodecDefaults<std::shared_ptr<R>> {
     static void SetNull(std::shared_ptr<R>& v) { v.reset(); }
     // A record of R or of a type derived from it.
     static ReadStatus FromRecord(RecordInstance&& instance, std::shared_ptr<R>& out, std::string_view& valueType) {
-        void* typed = instance.type->CastTo(instance.object.get(), typeid(R));
+        void* typed = instance.CastTo(typeid(R));
         if (!typed) {
             valueType = instance.type->name;
             return ReadStatus::Failed;

@@ -447,7 +447,18 @@ RecordInstance BinaryReader::ReadRecord(std::uint8_t code) {
         if (!step.member) SkipValue();
         else step.member->Read(step.inherited ? step.inherited->Adjust(object) : object, *this);
     }
+    instance.casts = &row.casts;
     return instance;
+}
+
+void* RecordInstance::CastTo(const std::type_info& target) const {
+    if (!casts) return type->CastTo(object.get(), target);
+    for (const RecordCasts::Entry& e : casts->entries) {
+        if (e.type == type && e.target == &target) return e.steps ? RecordType::Apply(object.get(), *e.steps) : nullptr;
+    }
+    const auto* steps = type->FindAncestor(target);
+    casts->entries.push_back({type, &target, steps});
+    return steps ? RecordType::Apply(object.get(), *steps) : nullptr;
 }
 
 void BinaryReader::SkipValue() {

@@ -50,11 +50,24 @@ public:
 };
 
 // A record object of a registered type, type-erased: what the reader makes and a typeResolver gives.
+// The casts to a target type already found for the records of one type table row.
+struct RecordCasts {
+    struct Entry {
+        const RecordType* type = nullptr;
+        const std::type_info* target = nullptr;
+        const std::vector<void* (*)(void*)>* steps = nullptr;  // null: the type is not a target
+    };
+    std::vector<Entry> entries;
+};
+
 struct RecordInstance {
     std::shared_ptr<void> object;
     const RecordType* type = nullptr;
+    RecordCasts* casts = nullptr;  // the reader's cache for the row the record was read from
 
     explicit operator bool() const { return object && type; }
+    // The object as its base `target` (itself when it is one); null when its type is neither.
+    void* CastTo(const std::type_info& target) const;
     // A new default-constructed record of registered type T.
     template <class T>
     static RecordInstance New();
@@ -274,6 +287,7 @@ public:
         std::vector<std::pair<const RecordType*, std::unique_ptr<std::vector<Step>>>> mappings;
         const RecordType* lastType = nullptr;
         const std::vector<Step>* lastMapping = nullptr;
+        RecordCasts casts;
     };
     const std::vector<Row>& Rows() const { return rows; }
 

@@ -141,13 +141,13 @@ std::optional<BinarySerializer::Body> BinarySerializer::CreateReadStream(std::sp
     case static_cast<std::uint8_t>(Compression::Zlib):
     case static_cast<std::uint8_t>(Compression::Deflate): {
         int windowBits = compression == static_cast<std::uint8_t>(Compression::Zlib) ? 15 : -15;
-        std::optional<ByteArray> inflated = Inflate(stored, windowBits, length, options.maxBodySize);
+        std::optional<InflatedBytes> inflated = InflateBytes(stored, windowBits, length, options.maxBodySize);
         if (!inflated) {
             LogError(options, DecompressFailedMessage);
             return std::nullopt;
         }
         body.storage = std::move(*inflated);
-        body.bytes = body.storage;
+        body.bytes = body.storage.Bytes();
         return body;
     }
     default: LogError(options, UnsupportedCompressionMessage + std::to_string(compression)); return std::nullopt;

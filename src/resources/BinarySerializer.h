@@ -12,6 +12,7 @@
 #include "resources/BinaryCodec.h"
 #include "resources/BinaryFormat.h"
 #include "resources/BinaryValue.h"
+#include "resources/Inflate.h"
 #include "resources/Record.h"
 
 namespace Quillora::Player {
@@ -77,7 +78,7 @@ public:
 
     // The uncompressed body of an image, or nothing (reported through options.onError).
     struct Body {
-        ByteArray storage;  // filled when the body was decompressed
+        InflatedBytes storage;  // filled when the body was decompressed
         std::span<const std::uint8_t> bytes;
     };
     static std::optional<Body> CreateReadStream(std::span<const std::uint8_t> data, const ReadOptions& options);

@@ -33,19 +33,9 @@ std::string LocalDataStore::GetPath(const std::string& name) {
 }
 
 ByteArray LocalDataStore::Pack(std::span<const std::uint8_t> data) {
-    ByteArray out(HeaderSize);
+    ByteArray out = DeflateRaw(data, HeaderSize);
     Put32(out, 4, static_cast<std::uint32_t>(data.size()));
     Put32(out, 8, static_cast<std::uint32_t>(crc32_z(0L, data.data(), data.size())));
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    out.resize(HeaderSize + deflateBound(&z, static_cast<uLong>(data.size())));
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data() + HeaderSize;
-    z.avail_out = static_cast<uInt>(out.size() - HeaderSize);
-    deflate(&z, Z_FINISH);
-    out.resize(HeaderSize + z.total_out);
-    deflateEnd(&z);
     Put32(out, 0, static_cast<std::uint32_t>(out.size() - HeaderSize));
     return out;
 }

@@ -86,16 +86,19 @@ public:
 
     RecordInstance Make() const;
 
-private:
-    void Resolve() const {
-        if (!ready.load(std::memory_order_acquire)) ResolveOnce();
-    }
-    void ResolveOnce() const;
+    // The pointer adjustments from this type to `target`, null when it is not one; they stay valid
+    // as long as the type does.
     const std::vector<void* (*)(void*)>* FindAncestor(std::type_index target) const;
     static void* Apply(void* object, const std::vector<void* (*)(void*)>& steps) {
         for (auto step : steps) object = step(object);
         return object;
     }
+
+private:
+    void Resolve() const {
+        if (!ready.load(std::memory_order_acquire)) ResolveOnce();
+    }
+    void ResolveOnce() const;
     mutable std::once_flag resolved;
     mutable std::atomic<bool> ready{false};
     mutable std::vector<EffectiveMember> rowMembers, walkMembers;

@@ -99,3 +99,25 @@ TEST(Loop, HookRemovingItselfDoesNotSkipTheNextOne) {
     loop.Step(2);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "second"}));
 }
+
+TEST(Loop, RunPacesBetweenFramesButNotAfterTheLast) {
+    Host::TestLoop loop;
+    const int previousRate = Host::Time::TargetFrameRate();
+    Host::Time::SetTargetFrameRate(4);  // a quarter of a second a frame
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+
+    auto start = Clock::now();
+    EXPECT_EQ(Host::Loop::Run(2), 2);
+    double paced = seconds(Clock::now() - start);
+    EXPECT_GE(paced, 0.24);  // one wait, between the two frames
+    EXPECT_LT(paced, 0.45);
+
+    // A quit during a frame ends the loop as that frame ends.
+    auto hook = Host::Loop::AddHook(Host::Loop::Phase::Render, [] { Host::Loop::Quit(); });
+    start = Clock::now();
+    EXPECT_EQ(Host::Loop::Run(), 1);
+    EXPECT_LT(seconds(Clock::now() - start), 0.2);
+    Host::Loop::RemoveHook(hook);
+    Host::Time::SetTargetFrameRate(previousRate);
+}

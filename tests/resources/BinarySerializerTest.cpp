@@ -291,6 +291,55 @@ TEST(BinarySerializer, DecompressionIsCapped) {
     }
 }
 
+// The inflate trusts the stored body length for a one-pass read only as far as the stream bears it
+// out: a length too small, too large or beyond the cap, with or without bytes after the stream,
+// reads a sound stream in full and a damaged or oversized one as nothing.
+TEST(BinarySerializer, LyingBodyLengthsReadTheStreamOrNothing) {
+    const std::string text(200 * 1024, 'q');
+    constexpr std::size_t Cap = 150 * 1024;
+    auto setLength = [](Bytes& image, std::uint32_t length) {
+        for (int i = 0; i < 4; ++i) image[6 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    };
+    for (Compression c : {Compression::Zlib, Compression::Deflate}) {
+        const Bytes sound = Image(text, c);
+        const auto length = static_cast<std::uint32_t>(Body(Image(text)).size());
+        // The first block of the stream claims the reserved block type.
+        Bytes damaged = sound;
+        damaged[c == Compression::Zlib ? 16 : 14] |= 0x06;
+        const Bytes truncated(sound.begin(), sound.end() - 8);
+        struct Length {
+            const char* name;
+            std::uint32_t value;
+        };
+        for (Length l : {Length{"exact", length}, Length{"zero", 0}, Length{"one short", length - 1},
+                         Length{"one long", length + 1}, Length{"twice", length * 2},
+                         Length{"beyond the cap", static_cast<std::uint32_t>(Cap + 1)}, Length{"huge", 0x7FFFFFFF}}) {
+            for (std::size_t trailing : {std::size_t{0}, std::size_t{37}}) {
+                SCOPED_TRACE(std::string(l.name) + (trailing ? " with trailing bytes" : "") +
+                             (c == Compression::Zlib ? " zlib" : " deflate"));
+                auto variant = [&](Bytes image) {
+                    setLength(image, l.value);
+                    image.insert(image.end(), trailing, 0x9C);
+                    return image;
+                };
+                EXPECT_EQ(BinarySerializer::Deserialize<std::string>(variant(sound)), text);
+                for (const Bytes* bad : std::array<const Bytes*, 2>{&damaged, &truncated}) {
+                    Messages m;
+                    EXPECT_EQ(BinarySerializer::Deserialize<std::string>(variant(*bad), m.Options()), std::nullopt);
+                    EXPECT_EQ(m.lines, std::vector<std::string>{"unable to decompress data"});
+                    EXPECT_TRUE(BinarySerializer::Deserialize(variant(*bad)).IsNull());
+                }
+                // The body inflates beyond the cap whatever its header says.
+                Messages m;
+                auto capped = m.Options();
+                capped.maxBodySize = Cap;
+                EXPECT_EQ(BinarySerializer::Deserialize<std::string>(variant(sound), capped), std::nullopt);
+                EXPECT_EQ(m.lines, std::vector<std::string>{"unable to decompress data"});
+            }
+        }
+    }
+}
+
 TEST(BinarySerializer, WriterRefusesWhatItCannotWrite) {
     // 128 record types.
     std::vector<std::shared_ptr<Shape>> shapes;

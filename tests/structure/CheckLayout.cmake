@@ -11,6 +11,7 @@ set(rules
   "src/player/story|host/,resources/,player/story/"
   "src/player/engine|host/,resources/,player/story/,player/text/,player/engine/"
   "src/player/modules|host/,resources/,player/story/,player/engine/,player/text/,player/modules/"
+  "src/player/particles|host/,player/particles/"
   "src/player/stage|host/,resources/,player/story/,player/engine/,player/stage/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"

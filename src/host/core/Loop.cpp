@@ -148,7 +148,9 @@ std::int64_t Loop::Run(std::int64_t maxFrames) {
         last = frameStart;
         RunFrame(frames == 0 ? 0.0f : dt);
         ++frames;
-        if (s.targetFrameRate > 0) {
+        // After the final frame the loop ends at once rather than waiting out the frame.
+        bool finalFrame = s.quit || (maxFrames > 0 && frames >= maxFrames);
+        if (s.targetFrameRate > 0 && !finalFrame) {
             auto next = frameStart + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(1.0 / s.targetFrameRate));
             std::this_thread::sleep_until(next);

@@ -1,7 +1,12 @@
 // The libcurl web transport: one multi handle, advanced once per frame on the main thread.
+// libcurl and its dependencies are opened on the first request, so a run that makes none (a
+// local story) never loads them.
+#define CURL_DISABLE_TYPECHECK // calls go through the pointers below, not the checked macros
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <chrono>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -25,12 +30,61 @@ std::string Join(const std::vector<std::string>& schemes, bool webOnly) {
     return out;
 }
 
+// The libcurl entry points this transport calls, resolved once from the shared library.
+struct CurlApi {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+};
+
+constexpr const char* CurlLibrary = "libcurl.so.4";
+
+// Opens libcurl and initialises it once; null when it cannot be loaded. The library stays loaded
+// until the process ends.
+const CurlApi* OpenCurl() {
+    static const CurlApi* api = [] () -> const CurlApi* {
+        void* handle = dlopen(CurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return nullptr;
+        static CurlApi loaded;
+        bool complete = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+            complete = complete && fn != nullptr;
+        };
+        bind(loaded.global_init, "curl_global_init");
+        bind(loaded.easy_init, "curl_easy_init");
+        bind(loaded.easy_setopt, "curl_easy_setopt");
+        bind(loaded.easy_getinfo, "curl_easy_getinfo");
+        bind(loaded.easy_cleanup, "curl_easy_cleanup");
+        bind(loaded.easy_strerror, "curl_easy_strerror");
+        bind(loaded.multi_init, "curl_multi_init");
+        bind(loaded.multi_cleanup, "curl_multi_cleanup");
+        bind(loaded.multi_add_handle, "curl_multi_add_handle");
+        bind(loaded.multi_remove_handle, "curl_multi_remove_handle");
+        bind(loaded.multi_perform, "curl_multi_perform");
+        bind(loaded.multi_info_read, "curl_multi_info_read");
+        bind(loaded.slist_append, "curl_slist_append");
+        bind(loaded.slist_free_all, "curl_slist_free_all");
+        if (!complete) return nullptr;
+        loaded.global_init(CURL_GLOBAL_DEFAULT);
+        return &loaded;
+    }();
+    return api;
+}
+
 class CurlWebTransport : public WebTransport {
 public:
-    CurlWebTransport() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
-    }
     ~CurlWebTransport() override {
         // Process exit: nothing is called back any more, and the callbacks let go of what they hold.
         for (auto& [easy, transfer] : active) {
@@ -38,7 +92,7 @@ public:
             Release(transfer);
         }
         active.clear();
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) curl->multi_cleanup(multi);
     }
 
     void Start(const std::shared_ptr<WebRequest>& request) override;
@@ -48,8 +102,8 @@ public:
     bool CloseIdleConnections() override {
         if (!active.empty()) return false;
         // The connection cache belongs to the multi handle: a fresh handle starts with none.
-        curl_multi_cleanup(multi);
-        multi = curl_multi_init();
+        if (multi) curl->multi_cleanup(multi);
+        multi = nullptr;
         return true;
     }
 
@@ -104,23 +158,31 @@ private:
 
     void Release(Transfer& t) {
         if (t.easy) {
-            curl_multi_remove_handle(multi, t.easy);
-            curl_easy_cleanup(t.easy);
+            curl->multi_remove_handle(multi, t.easy);
+            curl->easy_cleanup(t.easy);
             t.easy = nullptr;
         }
         if (t.headers) {
-            curl_slist_free_all(t.headers);
+            curl->slist_free_all(t.headers);
             t.headers = nullptr;
         }
     }
 
+    // Opens libcurl and a multi handle on the first request; false when that fails.
+    bool Open() {
+        if (!curl) curl = OpenCurl();
+        if (curl && !multi) multi = curl->multi_init();
+        return multi != nullptr;
+    }
+
+    const CurlApi* curl = nullptr;
     CURLM* multi = nullptr;
     // Node-based, so the Transfer that libcurl's callbacks point at never moves.
     std::unordered_map<CURL*, Transfer> active;
 };
 
 void CurlWebTransport::Start(const std::shared_ptr<WebRequest>& request) {
-    CURL* easy = curl_easy_init();
+    CURL* easy = Open() ? curl->easy_init() : nullptr;
     auto failToStart = [&] {
         Finish(*request, 0, "Unable to start the request");
         auto keep = request;
@@ -137,42 +199,42 @@ void CurlWebTransport::Start(const std::shared_ptr<WebRequest>& request) {
     const WebRequest& r = *request;
     std::string protocols = Join(r.AllowedProtocols(), false);
     std::string redirects = Join(r.AllowedProtocols(), true);
-    curl_easy_setopt(easy, CURLOPT_URL, r.Url().c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols.c_str());
+    curl->easy_setopt(easy, CURLOPT_URL, r.Url().c_str());
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols.c_str());
     if (!redirects.empty() && r.FollowRedirects()) {
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirects.c_str());
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirects.c_str());
+        curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     }
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    if (r.ConnectTimeout() > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(r.ConnectTimeout()));
-    if (r.Timeout() > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(r.Timeout()));
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    if (r.ConnectTimeout() > 0) curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(r.ConnectTimeout()));
+    if (r.Timeout() > 0) curl->easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(r.Timeout()));
     const std::string& method = r.Method();
     if (method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl->easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
-        if (method == "POST") curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        else curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method == "POST") curl->easy_setopt(easy, CURLOPT_POST, 1L);
+        else curl->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
         const auto& body = r.Body();
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl->easy_setopt(easy, CURLOPT_POSTFIELDS, body.empty() ? "" : reinterpret_cast<const char*>(body.data()));
     }
     for (const auto& [name, value] : r.RequestHeaders()) {
         // "Name;" is libcurl's form of a header sent with an empty value ("Name:" would remove it).
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        t.headers = curl_slist_append(t.headers, line.c_str());
+        t.headers = curl->slist_append(t.headers, line.c_str());
     }
-    if (t.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlWebTransport::Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlWebTransport::Header);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlWebTransport::Progress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    if (!multi || curl_multi_add_handle(multi, easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+    if (t.headers) curl->easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlWebTransport::Write);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlWebTransport::Header);
+    curl->easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlWebTransport::Progress);
+    curl->easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    if (curl->multi_add_handle(multi, easy) != CURLM_OK) {
+        curl->easy_cleanup(easy);
         t.easy = nullptr;
         Release(t);
         active.erase(easy);
@@ -193,20 +255,20 @@ void CurlWebTransport::Cancel(WebRequest& request) {
 void CurlWebTransport::Poll() {
     if (active.empty()) return;
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl->multi_perform(multi, &running);
     std::vector<std::shared_ptr<WebRequest>> finished;
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         auto it = active.find(msg->easy_handle);
         if (it == active.end()) continue;
         Transfer& t = it->second;
         CURLcode code = msg->data.result;
         long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         std::string error;
         if (t.stalled) error = "No data received for " + std::to_string(t.request->StallTimeout()) + " seconds";
-        else if (code != CURLE_OK) error = curl_easy_strerror(code);
+        else if (code != CURLE_OK) error = curl->easy_strerror(code);
         std::shared_ptr<WebRequest> r = std::move(t.request);
         Release(t);
         active.erase(it);
