@@ -30,7 +30,8 @@ private:
 
     template <class F>
     static void RegisterMember() {
-        if constexpr (std::is_same_v<F, std::int32_t> || std::is_same_v<F, bool> || std::is_same_v<F, ApiText>) {
+        if constexpr (!ApiValue<F>::Resolved) {
+            // Written and read in place (ints, bools, texts and the like): nothing to register.
         } else {
             Register<typename ApiSubjectOf<F>::Type>();
         }

@@ -15,6 +15,13 @@
 #include "server/ApiHeaderNames.h"
 #include "server/ApiHeaders.h"
 #include "server/ApiHttpClient.h"
+#include "server/BonusApi.h"
+#include "server/ContentApi.h"
+#include "server/LanguageApi.h"
+#include "server/LoginApi.h"
+#include "server/ProgressApi.h"
+#include "server/ReportApi.h"
+#include "server/ShopApi.h"
 #include "server/UserStatusApi.h"
 
 namespace Quillora::Server {
@@ -102,6 +109,56 @@ public:
     // Reports a request the server rejected: its JSON and the failure text; no failure callback.
     void ReportError(std::string requestJson, std::string error, std::function<void()> onResult);
 
+    template <class Api>
+    using ResultOf = std::function<void(std::shared_ptr<typename Api::Response>)>;
+
+    void Login(ApiText accountId, ApiText packageName, ApiText referrer, ApiText constantsVersion,
+               ApiText deviceName, ApiText countryCode, ResultOf<LoginApi> onResult, FailureCallback onFailure);
+    void SetLanguage(std::int32_t languageId, ResultOf<SetLanguageApi> onResult, FailureCallback onFailure);
+    void DownloadLanguageList(ApiText packageName, ResultOf<LanguageListApi> onResult, FailureCallback onFailure);
+    void RequestI18N(std::int32_t languageId, ResultOf<I18nApi> onResult, FailureCallback onFailure);
+    void DownloadResourcesList(std::int32_t dramaId, ApiText packageName, ApiList<ApiText> hashList,
+                               ResultOf<ResourcesListApi> onResult, FailureCallback onFailure);
+    void LoadGameProgress(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId, std::int32_t saveSlot,
+                          ResultOf<LoadGameProgressApi> onResult, FailureCallback onFailure);
+    void SaveGameProgress(const SavePoint& point, ApiText nickname, float systemVolume, float appVolume,
+                          ResultOf<SaveGameProgressApi> onResult, FailureCallback onFailure);
+    void EndChapter(const SavePoint& point, ResultOf<EndChapterApi> onResult, FailureCallback onFailure);
+    void RestartChapter(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId, std::int32_t saveSlot,
+                        ResultOf<RestartChapterApi> onResult, FailureCallback onFailure);
+    void RestartEpisode(std::int32_t dramaId, std::int32_t episodeId, std::int32_t saveSlot,
+                        ResultOf<RestartEpisodeApi> onResult, FailureCallback onFailure);
+    void JumpToChapter(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId, std::int32_t saveSlot,
+                       ResultOf<JumpToChapterApi> onResult, FailureCallback onFailure);
+    void Exchange(std::int32_t assetId, std::int32_t assetNum, AssetGroup exchangeAssetGroup,
+                  std::int32_t exchangeAssetNum, ResultOf<ExchangeApi> onResult, FailureCallback onFailure);
+    void RequestLocalPurchase(ApiText productKey, std::int32_t productNum, std::int32_t dramaId, std::int32_t episodeId,
+                              std::int32_t chapterId, ResultOf<LocalPurchaseApi> onResult, FailureCallback onFailure);
+    void RequestVideoBonus(ResultOf<VideoBonusApi> onResult, FailureCallback onFailure);
+    void RequestTicketRefill(ResultOf<TicketRefillApi> onResult, FailureCallback onFailure);
+    void RequestMinigameStart(ResultOf<MinigameStartApi> onResult, FailureCallback onFailure);
+    void RequestMinigameAdBonus(ResultOf<MinigameAdBonusApi> onResult, FailureCallback onFailure);
+
+    // Offered for completeness; nothing in the system calls them.
+    void GetShopCatalog(ResultOf<ShopCatalogApi> onResult, FailureCallback onFailure);
+    void BuyShopProduct(std::int32_t shopProductId, ResultOf<ShopProductApi> onResult, FailureCallback onFailure);
+    void GetDramaInfo(std::int32_t dramaId, ResultOf<DramaInfoApi> onResult, FailureCallback onFailure);
+    void GetManifestList(std::int32_t dramaId, std::int32_t serial, ResultOf<ManifestListApi> onResult,
+                         FailureCallback onFailure);
+    void SearchDramas(ApiText keyword, ResultOf<DramaSearchApi> onResult, FailureCallback onFailure);
+    void GetAppUrl(ApiText packageName, ResultOf<AppUrlApi> onResult, FailureCallback onFailure);
+    void LoadSaves(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId, std::int32_t saveSlot,
+                   ResultOf<LoadSavesApi> onResult, FailureCallback onFailure);
+    void SendAssetNum(std::int32_t assetId, std::int32_t assetNum, ResultOf<AssetNumApi> onResult,
+                      FailureCallback onFailure);
+    void SendMisc012001(ResultOf<Misc012001Api> onResult, FailureCallback onFailure);
+    void SendMisc012002(ResultOf<Misc012002Api> onResult, FailureCallback onFailure);
+    void GetIdList(ResultOf<IdListApi> onResult, FailureCallback onFailure);
+    void LogEvent(std::int32_t dramaId, std::int32_t episodeId, std::int32_t chapterId, ApiText description,
+                  const ApiIntMap& values, ResultOf<EventLogApi> onResult, FailureCallback onFailure);
+    void ReportLog(ApiText condition, ApiText type, ApiText trace, ResultOf<LogReportApi> onResult,
+                   FailureCallback onFailure);
+
     // The transport of the process, made by the last facade constructed.
     static std::shared_ptr<ApiHttpClient> Transport();
 
@@ -112,6 +169,15 @@ public:
 
 private:
     struct Pending; // one request between send and reply
+    // Sends an endpoint's request with its header list (the header arguments given, all else none).
+    template <class Api>
+    void SendEndpoint(std::shared_ptr<typename Api::Request> request, ResultOf<Api> onResult, FailureCallback onFailure,
+                      const ApiText& referrer = std::nullopt, const ApiText& packageName = std::nullopt,
+                      const ApiText& deviceName = std::nullopt, const ApiText& countryCode = std::nullopt) {
+        SendRequest<typename Api::Request, typename Api::Response>(
+            FillHeaders(Api::HeaderNames(), referrer, packageName, deviceName, countryCode), std::move(request),
+            std::move(onResult), std::move(onFailure));
+    }
     void Post(std::shared_ptr<Pending> pending);
     bool AttachAnalytics(IAnalyticsCarrier* carrier, ApiHeaders& headers);
     // The reply decoded: acknowledges and disables analytics as the reply says.

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Quillora::DevServer {
+
+// A fault the next matching API calls answer with instead of (or besides) their normal reply.
+struct Fault {
+    std::string code;          // a command code the request carries; empty: any request
+    int after = 0;             // matching calls that pass untouched before the fault starts
+    int times = 1;             // calls it then applies to (0: every later one)
+    int httpStatus = 0;        // 0: 200
+    std::optional<int> xStatus; // the X-Status sent
+    std::vector<std::pair<std::string, std::string>> headers; // extra headers (X-analytics "0", maintenance)
+    std::optional<std::string> body;                        // a raw body in place of the reply
+    double delaySeconds = 0;
+    bool closeConnection = false;
+    // True when the request is still carried out (only headers or a delay were scripted).
+    bool Passes() const { return !httpStatus && !xStatus && !body && !closeConnection; }
+};
+
+// A stateful content server for tests and the demo: loopback only, plain HTTP.
+//   POST /token  the password grant (an unknown user name makes the account)
+//   POST /api    a MessagePack array of commands, answered by code in array order
+//   GET  /files/<hash>  a story file of the content folder by its MD5
+class DevServer {
+public:
+    struct Settings {
+        std::string database = ":memory:";
+        std::string contentFolder; // a folder built by the story kit; empty: no files
+        int port = 0;              // 0: a free one
+        std::string clientId = "client";
+        std::string clientSecret = "secret";
+        int tokenLifetimeSeconds = 3600;
+        int passwordIterations = 100000;
+        std::int32_t dramaId = 1;
+        std::string packageName = "com.quillora.sample";
+    };
+
+    explicit DevServer(Settings settings);
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    std::string BaseUrl() const;
+    int Port() const;
+
+    void AddFault(Fault fault);
+    void ClearFaults();
+    // Ends every token now, as if their lifetime had run out.
+    void ExpireTokens();
+    // The devserver's clock (Unix seconds) moved forward, for timers.
+    void AdvanceClock(std::int64_t seconds);
+    std::int64_t ApiCalls() const;
+
+    // Reads for tests, by account name.
+    struct Balances {
+        std::int32_t point = 0, ticket = 0, ruby = 0;
+    };
+    std::optional<Balances> BalancesOf(const std::string& user);
+    std::int64_t CountRows(const std::string& table, const std::string& user);
+
+    // Decodes an /api body with msgpack-cxx as the devserver does; throws on anything that is not
+    // an array of command maps within the limits. Gives the command codes. (For the fuzz target.)
+    static std::vector<std::string> DecodeCommandCodes(const std::string& body);
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+} // namespace Quillora::DevServer
