@@ -4,7 +4,8 @@
 // batching, vertex transform, 20 draw calls) against a bare GL loop that transforms the same 500
 // quads into one preallocated vertex array and issues the same 20 draws. Both wait for the GPU at
 // the end of the frame. The stage's frame should allocate nothing and cost at most twice the bare
-// loop.
+// loop. The same frame with every image a scrolling image (one shader-vector write per material
+// and frame on top) should also allocate nothing and cost at most 1.2 times the plain images.
 //
 // A block start of 20 objects of 50 image nodes: preparing and starting the same block again
 // creates no node and loads no file (counters per block after the first).
@@ -23,6 +24,7 @@
 #include "host/window/RenderTestLoop.h"
 #include "player/engine/Timeline.h"
 #include "player/stage/ImageNode.h"
+#include "player/stage/ImageScrollNode.h"
 #include "player/stage/Scene2D.h"
 #include "player/stage/StageScene.h"
 #include "player/stage/TransformNode.h"
@@ -101,7 +103,7 @@ struct Scene {
     CommandList block;
 };
 
-Scene MakeScene(int objects) {
+Scene MakeScene(int objects, bool scrolling = false) {
     Scene scene;
     scene.data.width = Size;
     scene.data.height = Size;
@@ -114,7 +116,9 @@ Scene MakeScene(int objects) {
         group->id = "object" + std::to_string(o);
         for (int k = 0; k < PerObject; ++k) {
             Quad q = QuadOf(o, k);
-            auto image = std::make_shared<ImageNode::Description>();
+            auto image = scrolling ? std::make_shared<Scene2DNodes::ImageScrollNode::Description>()
+                                   : std::make_shared<ImageNode::Description>();
+            if (scrolling) static_cast<Scene2DNodes::ImageScrollNode::Description&>(*image).speedx = 0.5f;
             image->id = group->id + "." + std::to_string(k);
             image->path = q.texture == 0 ? "a.png" : "b.png";
             image->layer = "main";
@@ -169,7 +173,7 @@ void BM_StageFrame500Images(benchmark::State& state) {
     auto provider = InstallTextures();
     StageScene stageScene = StageScene::Create();
     Scene2D& stage = *stageScene.stage;
-    Scene scene = MakeScene(10);
+    Scene scene = MakeScene(10, state.range(1) != 0);
     Scene2D::Install(scene.data);
     BlockPlayer player;
     player.Play(stage, scene.block);
@@ -199,7 +203,7 @@ void BM_StageFrame500Images(benchmark::State& state) {
     state.counters["runs"] = 20;
     ResourceProvider::SetProvider(nullptr);
 }
-BENCHMARK(BM_StageFrame500Images)->Arg(0)->Arg(1)->ArgName("moving");
+BENCHMARK(BM_StageFrame500Images)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"moving", "scrolling"});
 
 void BM_BareGlLoop500Quads20Runs(benchmark::State& state) {
     Host::RenderTestLoop loop(Size, Size);
