@@ -1,5 +1,6 @@
 #include "player/stage/StageRecords.h"
 
+#include "player/stage/CameraAlphaNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
 #include "player/stage/SequenceNode.h"
@@ -15,6 +16,7 @@ void RegisterStageRecords() {
         RegisterRecords<Scene2DNodes::ImageNode::Description>();     // ImageNode.h
         RegisterRecords<Scene2DNodes::ImageScrollNode::Description>(); // ImageScrollNode.h
         RegisterRecords<Scene2DNodes::SequenceNode::Frame, Scene2DNodes::SequenceNode::Description>(); // SequenceNode.h
+        RegisterRecords<Scene2DNodes::Legacy::CameraAlphaNode::Description>(); // CameraAlphaNode.h
         return true;
     }();
     (void)registered;

@@ -17,6 +17,9 @@ class TransformNode;
 class ImageNode;
 class ImageScrollNode;
 class SequenceNode;
+namespace Legacy {
+class CameraAlphaNode;
+}
 } // namespace Scene2DNodes
 
 // The stage's scene, set up in code: the stage object with its module and node-type components,
@@ -40,6 +43,7 @@ struct StageScene {
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
     Scene2DNodes::ImageScrollNode* imageScrollNodes = nullptr;
+    Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
 
     static StageScene Create();
 };
