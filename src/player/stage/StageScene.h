@@ -19,7 +19,8 @@ class ImageScrollNode;
 class SequenceNode;
 namespace Legacy {
 class CameraAlphaNode;
-}
+class DragonbonesTagsNode;
+} // namespace Legacy
 } // namespace Scene2DNodes
 
 // The stage's scene, set up in code: the stage object with its module and node-type components,
@@ -44,6 +45,7 @@ struct StageScene {
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
     Scene2DNodes::ImageScrollNode* imageScrollNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
+    Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
 
     static StageScene Create();
 };
