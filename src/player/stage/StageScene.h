@@ -18,6 +18,7 @@ class ImageNode;
 class ImageScrollNode;
 class SequenceNode;
 namespace Legacy {
+class BreathNode;
 class CameraAlphaNode;
 class DragonbonesTagsNode;
 } // namespace Legacy
@@ -44,6 +45,7 @@ struct StageScene {
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
     Scene2DNodes::ImageScrollNode* imageScrollNodes = nullptr;
+    Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
     Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
 

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "host/render/Shader.h"
+#include "player/stage/BreathNode.h"
+#include "player/stage/ImageNode.h"
+#include "stage/StageFixture.h"
+
+using namespace Quillora::Player;
+using namespace Quillora::Testing;
+using Scene2DNodes::ImageNode;
+using Scene2DNodes::TransformNode;
+using Scene2DNodes::Legacy::BreathNode;
+
+namespace {
+
+struct BreathStage : StageFixture {
+    TextureAssets textures;
+    Host::Random random{7};
+    BreathStage() {
+        scene.breathNodes->_random = &random;
+        textures.Add("pic", MakeTexture(4, 4, std::vector<Host::Color32>(16, {255, 255, 255, 255})));
+        textures.Add("hm", MakeTexture(4, 4, std::vector<Host::Color32>(16, {255, 0, 0, 0})));
+    }
+    BreathNode::Instance* Show(std::shared_ptr<BreathNode::Description> breath, std::string imageId = "img") {
+        auto image = std::make_shared<ImageNode::Description>();
+        image->id = std::move(imageId);
+        image->path = "pic";
+        image->layer = "bg";
+        image->w = image->h = 8;
+        auto group = std::make_shared<TransformNode::Description>();
+        group->id = "g";
+        group->children = NodeDescriptionList{image, breath};
+        Install({Layer("bg")}, {group});
+        Play({AddObject("o", "g")}, textures);
+        return dynamic_cast<BreathNode::Instance*>(Object("o").root->FindNode(breath->id));
+    }
+};
+
+std::shared_ptr<BreathNode::Description> Breath(std::string heightmap = "hm") {
+    auto d = std::make_shared<BreathNode::Description>();
+    d->id = "breath";
+    d->target = "img";
+    d->heightmap = std::move(heightmap);
+    return d;
+}
+
+Host::Vec4 Offset(const BreathNode::Instance& node, const char* name) {
+    return node.GetMaterials().at(0)->GetVector(Host::Shader::PropertyToID(name));
+}
+
+} // namespace
+
+TEST(BreathNode, SwitchesTheTargetToTheBreathShaderWithTheHeightmap) {
+    BreathStage f;
+    auto* breath = f.Show(Breath());
+    ASSERT_NE(breath, nullptr);
+    auto* image = dynamic_cast<ImageNode::Instance*>(f.Object("o").root->FindNode("img"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_FALSE(image->GetMaterials().empty());
+    auto heightmap = image->GetMaterials()[0]->GetTexture(Host::Shader::PropertyToID("_HeightTex")).texture;
+    ASSERT_NE(heightmap, nullptr);
+    EXPECT_EQ(heightmap->WrapMode(), Host::TextureWrapMode::Clamp);
+    EXPECT_EQ(image->GetMaterials()[0]->GetShader(), Host::Shader::Find(Host::BuiltinShaders::ImageBreath));
+
+    BreathStage missing;
+    EXPECT_EQ(missing.Show(Breath("nowhere")), nullptr);
+}
+
+TEST(BreathNode, OffsetsFollowDoubledSpeedsComponentByComponent) {
+    BreathStage f;
+    auto d = Breath();
+    d->weightRX = 1, d->weightBX = 2, d->weightGY = 0.5f;
+    d->speedR = 1, d->speedA = 0.25f;
+    auto* breath = f.Show(d);
+    ASSERT_NE(breath, nullptr);
+    breath->UpdateNode(0);
+    Host::Vec4 start = Offset(*breath, "_OffsetRG");
+    EXPECT_NEAR(Offset(*breath, "_OffsetBA").x, 2 * start.x, 1e-5f);
+    EXPECT_EQ(start.y, 0);
+    EXPECT_EQ(start.z, 0);
+    // speedR 1 turns the first sine at 2 per second: half a turn after pi/2 s, a whole one after pi.
+    breath->UpdateNode(std::numbers::pi_v<float> / 2);
+    EXPECT_NEAR(Offset(*breath, "_OffsetRG").x, -start.x, 1e-4f);
+    breath->UpdateNode(std::numbers::pi_v<float> / 2);
+    Host::Vec4 turned = Offset(*breath, "_OffsetRG");
+    EXPECT_NEAR(turned.x, start.x, 1e-4f);
+    // speedA 0.25: a quarter of that turn, so the fourth sine has moved on.
+    EXPECT_GT(std::abs(turned.w - start.w), 1e-3f);
+
+    BreathStage still;
+    auto* zero = still.Show(Breath());
+    ASSERT_NE(zero, nullptr);
+    zero->UpdateNode(0.3f);
+    EXPECT_EQ(Offset(*zero, "_OffsetRG"), (Host::Vec4{0, 0, 0, 0}));
+    EXPECT_EQ(Offset(*zero, "_OffsetBA"), (Host::Vec4{0, 0, 0, 0}));
+}
+
+TEST(BreathNode, AMissingTargetIsTriedAgainAtTheNextShow) {
+    BreathStage f;
+    auto* breath = f.Show(Breath(), "other");
+    ASSERT_NE(breath, nullptr);
+    EXPECT_TRUE(breath->GetMaterials().empty());
+    breath->UpdateNode(0.1f);
+    breath->SetVisible(true);
+    EXPECT_TRUE(breath->GetMaterials().empty());
+}
