@@ -9,6 +9,9 @@
 #include "host/render/Shader.h"
 #include "player/stage/BreathNode.h"
 #include "player/stage/ImageNode.h"
+#include "host/render/Graphics.h"
+#include "host/window/RenderTestLoop.h"
+#include "support/Golden.h"
 #include "stage/StageFixture.h"
 
 using namespace Quillora::Player;
@@ -19,28 +22,35 @@ using Scene2DNodes::Legacy::BreathNode;
 
 namespace {
 
-struct BreathStage : StageFixture {
+// The stage with a 4 x 4 white picture and a heightmap that is red everywhere, phases drawn from a
+// seeded source.
+template <class LoopType = Host::TestLoop>
+struct BreathStageT : StageFixtureT<LoopType> {
     TextureAssets textures;
     Host::Random random{7};
-    BreathStage() {
-        scene.breathNodes->_random = &random;
+    template <class... Args>
+    explicit BreathStageT(Args&&... args) : StageFixtureT<LoopType>(std::forward<Args>(args)...) {
+        this->scene.breathNodes->_random = &random;
         textures.Add("pic", MakeTexture(4, 4, std::vector<Host::Color32>(16, {255, 255, 255, 255})));
         textures.Add("hm", MakeTexture(4, 4, std::vector<Host::Color32>(16, {255, 0, 0, 0})));
     }
-    BreathNode::Instance* Show(std::shared_ptr<BreathNode::Description> breath, std::string imageId = "img") {
+    BreathNode::Instance* Show(std::shared_ptr<BreathNode::Description> breath, std::string imageId = "img",
+                               int width = 200, int height = 100) {
         auto image = std::make_shared<ImageNode::Description>();
         image->id = std::move(imageId);
         image->path = "pic";
         image->layer = "bg";
-        image->w = image->h = 8;
+        image->w = static_cast<float>(width);
+        image->h = static_cast<float>(height);
         auto group = std::make_shared<TransformNode::Description>();
         group->id = "g";
         group->children = NodeDescriptionList{image, breath};
-        Install({Layer("bg")}, {group});
-        Play({AddObject("o", "g")}, textures);
-        return dynamic_cast<BreathNode::Instance*>(Object("o").root->FindNode(breath->id));
+        this->Install({Layer("bg")}, {group}, width, height);
+        this->Play({AddObject("o", "g")}, textures);
+        return dynamic_cast<BreathNode::Instance*>(this->Object("o").root->FindNode(breath->id));
     }
 };
+using BreathStage = BreathStageT<>;
 
 std::shared_ptr<BreathNode::Description> Breath(std::string heightmap = "hm") {
     auto d = std::make_shared<BreathNode::Description>();
@@ -109,4 +119,23 @@ TEST(BreathNode, AMissingTargetIsTriedAgainAtTheNextShow) {
     breath->UpdateNode(0.1f);
     breath->SetVisible(true);
     EXPECT_TRUE(breath->GetMaterials().empty());
+}
+
+TEST(BreathNode, ABreathingImageMatchesItsGolden) {
+    BreathStageT<Host::RenderTestLoop> f(32, 16);
+    if (!f.loop.GetWindow()) GTEST_SKIP() << "no GLES 3 device";
+    // Four stripes; the heightmap's red on the right half only shifts that half's reading.
+    f.textures.Add("pic", MakeTexture(4, 1, {{255, 64, 0, 255}, {0, 200, 100, 255}, {60, 60, 255, 255},
+                                             {250, 250, 250, 255}}));
+    f.textures.Add("hm", MakeTexture(4, 1, {{0, 0, 0, 0}, {0, 0, 0, 0}, {255, 0, 0, 0}, {255, 0, 0, 0}}));
+    auto d = Breath();
+    d->weightRX = 0.25f;
+    auto* breath = f.Show(d, "img", 32, 16);
+    ASSERT_NE(breath, nullptr);
+    breath->UpdateNode(0.5f);
+    f.loop.Step();
+    auto image = f.loop.ReadScreen();
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(MatchesGolden(*image, "stage_breath", 3));
+    EXPECT_EQ(Host::Graphics::TakeErrorCount(), 0);
 }
