@@ -42,10 +42,7 @@ struct BreathStageT : StageFixtureT<LoopType> {
         image->layer = "bg";
         image->w = static_cast<float>(width);
         image->h = static_cast<float>(height);
-        auto group = std::make_shared<TransformNode::Description>();
-        group->id = "g";
-        group->children = NodeDescriptionList{image, breath};
-        this->Install({Layer("bg")}, {group}, width, height);
+        this->Install({Layer("bg")}, {Group("g", {image, breath})}, width, height);
         this->Play({AddObject("o", "g")}, textures);
         return dynamic_cast<BreathNode::Instance*>(this->Object("o").root->FindNode(breath->id));
     }

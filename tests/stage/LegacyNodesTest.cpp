@@ -29,13 +29,6 @@ std::shared_ptr<ImageNode::Description> Plain(std::string id, Host::Color tint =
     return d;
 }
 
-std::shared_ptr<TransformNode::Description> Group(std::string id, NodeDescriptionList children) {
-    auto d = std::make_shared<TransformNode::Description>();
-    d->id = std::move(id);
-    d->children = std::move(children);
-    return d;
-}
-
 std::shared_ptr<CameraAlphaNode::Description> CameraAlpha(std::vector<std::string> targets, float from,
                                                           float alphaFrom, float to, float alphaTo) {
     auto d = std::make_shared<CameraAlphaNode::Description>();
