@@ -32,13 +32,6 @@ std::shared_ptr<ImageNode::Description> Image(std::string id, std::string path, 
     return d;
 }
 
-std::shared_ptr<TransformNode::Description> Group(std::string id, NodeDescriptionList children) {
-    auto d = std::make_shared<TransformNode::Description>();
-    d->id = std::move(id);
-    d->children = std::move(children);
-    return d;
-}
-
 ImageNode::Instance* ImageIn(SceneObject& object, std::string_view id) {
     return dynamic_cast<ImageNode::Instance*>(object.root->FindNode(id));
 }

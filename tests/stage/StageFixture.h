@@ -12,6 +12,7 @@
 #include "player/engine/Timeline.h"
 #include "player/stage/Scene2D.h"
 #include "player/stage/StageScene.h"
+#include "player/stage/TransformNode.h"
 #include "resources/AssetCache.h"
 #include "resources/TextureLoader.h"
 #include "stage/StageTestNodes.h"
@@ -74,6 +75,15 @@ inline std::shared_ptr<ProbeDescription> Probe(std::string id, std::string layer
     auto d = std::make_shared<ProbeDescription>();
     d->id = std::move(id);
     d->layer = std::move(layer);
+    return d;
+}
+
+// A container description holding the children.
+inline std::shared_ptr<Player::Scene2DNodes::TransformNode::Description> Group(std::string id,
+                                                                            Player::NodeDescriptionList children) {
+    auto d = std::make_shared<Player::Scene2DNodes::TransformNode::Description>();
+    d->id = std::move(id);
+    d->children = std::move(children);
     return d;
 }
 

@@ -130,6 +130,20 @@ vec4 SampleMain(vec2 uv) {
 }
 )";
 
+// How the breath shader reads it: shifted by the heightmap's four channels, each weighting one
+// half of the two offset vectors (red: "_OffsetRG".xy, green: .zw, blue: "_OffsetBA".xy, alpha: .zw).
+constexpr const char* BreathSample = R"(
+uniform sampler2D _MainTex;
+uniform sampler2D _HeightTex;
+uniform vec4 _OffsetRG;
+uniform vec4 _OffsetBA;
+vec4 SampleMain(vec2 uv) {
+    vec4 h = texture(_HeightTex, uv);
+    vec2 shift = h.r * _OffsetRG.xy + h.g * _OffsetRG.zw + h.b * _OffsetBA.xy + h.a * _OffsetBA.zw;
+    return texture(_MainTex, uv + shift);
+}
+)";
+
 ShaderProperty Prop(const char* name, PropertyType type, Vec4 value = {}) {
     ShaderProperty p;
     p.name = name;
@@ -180,6 +194,12 @@ void RegisterBuiltinShaders() {
     scrollProperties.push_back(Prop("_Perspective", PropertyType::Vector, {1, 1, 1, 1}));
     Shader::Register({BuiltinShaders::ImageScroll, CommonVertex, Fragment(ScrollSample, ImageFragment), imageKeywords,
                       withBlend(scrollProperties, 5, 10)});
+    auto breathProperties = imageProperties;
+    breathProperties.push_back(Prop("_HeightTex", PropertyType::Texture));
+    breathProperties.push_back(Prop("_OffsetRG", PropertyType::Vector, {0, 0, 0, 0}));
+    breathProperties.push_back(Prop("_OffsetBA", PropertyType::Vector, {0, 0, 0, 0}));
+    Shader::Register({BuiltinShaders::ImageBreath, CommonVertex, Fragment(BreathSample, ImageFragment), imageKeywords,
+                      withBlend(breathProperties, 5, 10)});
 }
 
 } // namespace Host

@@ -93,6 +93,10 @@ inline constexpr const char* Image = "Host/Image";
 // "_Offset" (texture units, wrapping), "_Scale" (tiling, x and y) and "_Perspective" (the bottom,
 // left, top and right edges' narrowing factors, 1: none).
 inline constexpr const char* ImageScroll = "Host/ImageScroll";
+// The image shader with a breathing texture: the image shader's properties and keywords plus the
+// heightmap "_HeightTex" and the offset vectors "_OffsetRG" and "_OffsetBA" (texture units), which
+// shift where each texel is read by the heightmap's red, green, blue and alpha there.
+inline constexpr const char* ImageBreath = "Host/ImageBreath";
 // Copies "_MainTex" unblended ("_MainTex_ST" = scale x, y, offset z, w), for Graphics::Blit.
 inline constexpr const char* Blit = "Host/Blit";
 // The vertex shader of the built-in shaders, for libraries that register their own: passes the

@@ -1,5 +1,8 @@
 #include "player/stage/StageRecords.h"
 
+#include "player/stage/BreathNode.h"
+#include "player/stage/CameraAlphaNode.h"
+#include "player/stage/DragonbonesTagsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
 #include "player/stage/SequenceNode.h"
@@ -15,6 +18,9 @@ void RegisterStageRecords() {
         RegisterRecords<Scene2DNodes::ImageNode::Description>();     // ImageNode.h
         RegisterRecords<Scene2DNodes::ImageScrollNode::Description>(); // ImageScrollNode.h
         RegisterRecords<Scene2DNodes::SequenceNode::Frame, Scene2DNodes::SequenceNode::Description>(); // SequenceNode.h
+        RegisterRecords<Scene2DNodes::Legacy::CameraAlphaNode::Description>(); // CameraAlphaNode.h
+        RegisterRecords<Scene2DNodes::Legacy::DragonbonesTagsNode::Description>(); // DragonbonesTagsNode.h
+        RegisterRecords<Scene2DNodes::Legacy::BreathNode::Description>(); // BreathNode.h
         return true;
     }();
     (void)registered;

@@ -2,6 +2,9 @@
 
 #include "host/core/GameObject.h"
 #include "host/render/Camera.h"
+#include "player/stage/BreathNode.h"
+#include "player/stage/CameraAlphaNode.h"
+#include "player/stage/DragonbonesTagsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
 #include "player/stage/Scene2D.h"
@@ -42,6 +45,9 @@ StageScene StageScene::Create() {
     scene.sequenceNodes = scene.object->AddComponent<Scene2DNodes::SequenceNode>();
     scene.imageScrollNodes = scene.object->AddComponent<Scene2DNodes::ImageScrollNode>();
     scene.imageScrollNodes->_imageNode = scene.imageNodes;
+    scene.cameraAlphaNodes = scene.object->AddComponent<Scene2DNodes::Legacy::CameraAlphaNode>();
+    scene.dragonbonesTagsNodes = scene.object->AddComponent<Scene2DNodes::Legacy::DragonbonesTagsNode>();
+    scene.breathNodes = scene.object->AddComponent<Scene2DNodes::Legacy::BreathNode>();
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;

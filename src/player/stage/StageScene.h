@@ -17,6 +17,11 @@ class TransformNode;
 class ImageNode;
 class ImageScrollNode;
 class SequenceNode;
+namespace Legacy {
+class BreathNode;
+class CameraAlphaNode;
+class DragonbonesTagsNode;
+} // namespace Legacy
 } // namespace Scene2DNodes
 
 // The stage's scene, set up in code: the stage object with its module and node-type components,
@@ -40,6 +45,9 @@ struct StageScene {
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
     Scene2DNodes::ImageScrollNode* imageScrollNodes = nullptr;
+    Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
+    Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
+    Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
 
     static StageScene Create();
 };

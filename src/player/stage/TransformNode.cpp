@@ -55,15 +55,23 @@ TransformNodeInstance* TransformNodeInstance::Root() {
 Node* TransformNodeInstance::FindNode(std::string_view id) {
     std::int32_t wanted = InternId(id, false);
     if (wanted < 0) return nullptr;
+    if (InternedId() == wanted) return this;
+    return FindOwnedNode(id).get();
+}
+
+NodePtr TransformNodeInstance::FindOwnedNode(std::string_view id) const {
+    std::int32_t wanted = InternId(id, false);
+    if (wanted < 0) return nullptr;
     // Depth first, pre-order, without recursion limits on deep trees.
-    std::vector<Node*> pending{this};
+    std::vector<const NodePtr*> pending;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(&*it);
     while (!pending.empty()) {
-        Node* node = pending.back();
+        const NodePtr& node = *pending.back();
         pending.pop_back();
         if (node->InternedId() == wanted) return node;
-        if (auto* container = dynamic_cast<TransformNodeInstance*>(node)) {
+        if (auto* container = dynamic_cast<TransformNodeInstance*>(node.get())) {
             for (auto it = container->children.rbegin(); it != container->children.rend(); ++it)
-                pending.push_back(it->get());
+                pending.push_back(&*it);
         }
     }
     return nullptr;

@@ -59,6 +59,9 @@ public:
     // This node or the first of its subtree (depth first, pre-order) with that id; null for an id
     // never interned. Only containers are descended into.
     Node* FindNode(std::string_view id);
+    // The first node below this one with that id, as its parent holds it; for a node that keeps a
+    // target it does not own and must notice when the target is gone.
+    NodePtr FindOwnedNode(std::string_view id) const;
     // The first direct child with that id, or null.
     Node* FindChild(std::string_view id) const;
     Node* FindChild(std::int32_t internedId) const;
