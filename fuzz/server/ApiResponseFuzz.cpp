@@ -7,22 +7,13 @@
 #include <vector>
 
 #include "server/ErrorReportApi.h"
+#include "ResponseRoundTrip.h"
 #include "server/ServerApi.h"
 #include "server/UserStatusApi.h"
 
 using namespace Quillora::Server;
 
 namespace {
-
-template <class T>
-void RoundTrip(const std::vector<std::uint8_t>& bytes) {
-    std::string error;
-    auto record = ServerApi::DecodeResponse<T>(bytes, error);
-    if (!record) return;
-    auto again = ServerApi::EncodeRequest(record);
-    std::string secondError;
-    if (!ServerApi::DecodeResponse<T>(again, secondError)) __builtin_trap();
-}
 
 template <class T>
 void Value(const std::vector<std::uint8_t>& bytes) {

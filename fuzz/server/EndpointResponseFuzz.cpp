@@ -6,21 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "ResponseRoundTrip.h"
 #include "server/ServerApi.h"
 
 using namespace Quillora::Server;
 
 namespace {
-
-template <class T>
-void RoundTrip(const std::vector<std::uint8_t>& bytes) {
-    std::string error;
-    auto record = ServerApi::DecodeResponse<T>(bytes, error);
-    if (!record) return;
-    auto again = ServerApi::EncodeRequest(record);
-    std::string secondError;
-    if (!ServerApi::DecodeResponse<T>(again, secondError)) __builtin_trap();
-}
 
 template <class... T>
 struct Types {
