@@ -617,6 +617,7 @@ void Collect(const GameObject& object, Camera& camera, const Mat4& worldToCamera
             DrawItem item;
             item.depth = worldToCamera.MultiplyPoint(b.Center()).z;
             item.renderer = r;
+            item.rank = r->GetDrawRank();
             item.material = r->GetMaterial().get();
             for (std::size_t part = 0, parts = r->PartCount(); part < parts; ++part) {
                 item.order = s.order++;
@@ -657,13 +658,7 @@ void Submit(DrawQueue& queue, const Mat4& viewProjection, int width, int height)
             matrix = item.renderer->GetGameObject()->LocalToWorldMatrix();
             vertexColor = item.renderer->GetColor();
         } else {
-            const Mesh& mesh = *item.mesh;
-            g.positions = mesh.Vertices().data();
-            g.vertexCount = mesh.Vertices().size();
-            g.uv = mesh.UV().size() >= g.vertexCount ? mesh.UV().data() : nullptr;
-            g.colors = mesh.Colors().size() >= g.vertexCount ? mesh.Colors().data() : nullptr;
-            g.indices = mesh.Triangles().data();
-            g.indexCount = mesh.Triangles().size() / 3 * 3;
+            g = DrawGeometry::Of(*item.mesh);
             matrix = item.matrix;
         }
         if (!g.vertexCount || !g.indexCount) continue;

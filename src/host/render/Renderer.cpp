@@ -49,13 +49,7 @@ Bounds MeshRenderer::GetBounds() const { return mesh ? WorldBounds(mesh->GetBoun
 
 bool MeshRenderer::Geometry(DrawGeometry& out, TextureRef&) const {
     if (!mesh || mesh->IsDestroyed() || mesh->Vertices().empty()) return false;
-    const auto& v = mesh->Vertices();
-    out.positions = v.data();
-    out.vertexCount = v.size();
-    out.uv = mesh->UV().size() >= v.size() ? mesh->UV().data() : nullptr;
-    out.colors = mesh->Colors().size() >= v.size() ? mesh->Colors().data() : nullptr;
-    out.indices = mesh->Triangles().data();
-    out.indexCount = mesh->Triangles().size() / 3 * 3;
+    out = DrawGeometry::Of(*mesh);
     return out.indexCount > 0;
 }
 

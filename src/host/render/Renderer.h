@@ -18,6 +18,18 @@ struct DrawGeometry {
     std::size_t vertexCount = 0;
     const std::uint32_t* indices = nullptr;
     std::size_t indexCount = 0;
+
+    // The whole of a mesh (uv and colours only when there is one per vertex).
+    static DrawGeometry Of(const Mesh& mesh) {
+        DrawGeometry g;
+        g.positions = mesh.Vertices().data();
+        g.vertexCount = mesh.Vertices().size();
+        g.uv = mesh.UV().size() >= g.vertexCount ? mesh.UV().data() : nullptr;
+        g.colors = mesh.Colors().size() >= g.vertexCount ? mesh.Colors().data() : nullptr;
+        g.indices = mesh.Triangles().data();
+        g.indexCount = mesh.Triangles().size() / 3 * 3;
+        return g;
+    }
 };
 
 // Something the cameras draw: a component on a scene object, drawn while it is enabled and its
@@ -50,6 +62,11 @@ public:
     bool HasClipRect() const { return clipped; }
     const Rect& GetClipRect() const { return clipRect; }
 
+    // Among draws at the same view depth, lower ranks draw first (then hierarchy order). A UI
+    // canvas ranks graphics that overlap nothing of another look together, so they batch.
+    std::uint32_t GetDrawRank() const { return drawRank; }
+    void SetDrawRank(std::uint32_t value) { drawRank = value; }
+
 protected:
     // World bounds of local bounds through the object's world matrix.
     Bounds WorldBounds(const Bounds& local) const;
@@ -59,6 +76,7 @@ private:
     Color color{1, 1, 1, 1};
     Rect clipRect;
     bool clipped = false;
+    std::uint32_t drawRank = 0;
 };
 
 // Draws a sprite.
