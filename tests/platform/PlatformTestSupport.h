@@ -43,7 +43,16 @@ inline std::string StoredPath(const std::string& name) { return Player::LocalDat
 
 // Fresh files, the fake services and a test loop for every tracker test.
 struct TrackerWorld {
-    MemoryDataFolder memory;
+    // fresh: a new memory folder, emptied before and after; otherwise the current files as they are.
+    explicit TrackerWorld(bool fresh = true) : fresh(fresh) {
+        if (fresh) {
+            memory = std::make_unique<MemoryDataFolder>();
+            std::filesystem::remove_all(Player::LocalDataStore::GetDataFolder());
+        }
+        Install();
+    }
+    bool fresh;
+    std::unique_ptr<MemoryDataFolder> memory;
     Host::TestLoop loop{0.1f};
     std::shared_ptr<Host::FakeAttribution> attribution = std::make_shared<Host::FakeAttribution>();
     std::shared_ptr<Host::FakePushMessaging> push = std::make_shared<Host::FakePushMessaging>();
@@ -52,8 +61,7 @@ struct TrackerWorld {
     std::shared_ptr<Host::FakeCrashReporter> reporter = std::make_shared<Host::FakeCrashReporter>();
     Player::Tellcore::AnalyticsTracker::Settings settings{"com.quillora.sample", "dev-key", ""};
 
-    TrackerWorld() {
-        std::filesystem::remove_all(Player::LocalDataStore::GetDataFolder());
+    void Install() {
         Host::Attribution::SetPlatform(attribution);
         Host::PushMessaging::SetPlatform(push);
         Host::Social::SetPlatform(social);
@@ -66,7 +74,7 @@ struct TrackerWorld {
         Host::Social::SetPlatform(nullptr);
         Host::NativePlugin::SetPlatform(nullptr);
         Host::CrashReporter::SetPlatform(nullptr);
-        std::filesystem::remove_all(Player::LocalDataStore::GetDataFolder());
+        if (fresh) std::filesystem::remove_all(Player::LocalDataStore::GetDataFolder());
     }
     std::unique_ptr<Player::Tellcore::AnalyticsTracker> Open() {
         return std::make_unique<Player::Tellcore::AnalyticsTracker>(settings);
