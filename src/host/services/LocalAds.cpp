@@ -171,11 +171,13 @@ void LocalRewardedVideo::Show(const std::string& placement, ListenerRef listener
         Notify(std::move(listener), [placement](Listener& l) { l.OnShowFailure(placement); });
         return;
     }
-    Notify(listener, [placement](Listener& l) { l.OnShowStart(placement); });
-    AdPlaceholder::Show("rewarded video " + placement, [listener, placement](AdPlaceholder::Choice choice) {
-        if (auto l = listener.lock())
-            l->OnShowComplete(placement, choice == AdPlaceholder::Choice::Watch ? CompletionState::Completed
-                                                                                 : CompletionState::Skipped);
+    Notify(listener, [listener, placement](Listener& l) {
+        l.OnShowStart(placement);
+        AdPlaceholder::Show("rewarded video " + placement, [listener, placement](AdPlaceholder::Choice choice) {
+            if (auto shown = listener.lock())
+                shown->OnShowComplete(placement, choice == AdPlaceholder::Choice::Watch ? CompletionState::Completed
+                                                                                         : CompletionState::Skipped);
+        });
     });
 }
 
