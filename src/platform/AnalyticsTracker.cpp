@@ -406,7 +406,7 @@ void AnalyticsTracker::InitPushMessaging() {
     std::weak_ptr<Host::PushMessaging> weak = service;
     Host::AliveToken token = alive.Token();
     try {
-        service->CheckDependencies([this, token, weak](const std::string& status) {
+        service->CheckDependencies([token, weak](const std::string& status) {
             auto push = weak.lock();
             if (!token || !push) return;
             CrashMetadata::SetPushState(PushContinued);

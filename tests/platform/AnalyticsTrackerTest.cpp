@@ -182,17 +182,20 @@ TEST(AnalyticsTracker, StoredImageStaysWithinTheFileLimitByDroppingTheOldest) {
 
 // ---- restarts and damage ----
 
+// Record a reaches the image; b and c only the journal before the tracker is gone (as if the
+// process had been killed), after the given last change.
+void SaveOneJournalTwo(TrackerWorld& world, const std::function<void(AnalyticsTracker&)>& last = {}) {
+    auto tracker = world.Open();
+    tracker->Add(Metric("aaaaaaaa"));
+    world.loop.StepSeconds(1.2);
+    tracker->Add(Metric("bbbbbbbb"));
+    tracker->Add(Metric("cccccccc"));
+    if (last) last(*tracker);
+}
+
 TEST(AnalyticsTracker, JournalBringsBackChangesTheImageNeverSaw) {
     TrackerWorld world;
-    {
-        auto tracker = world.Open();
-        tracker->Add(Metric("aaaaaaaa"));
-        world.loop.StepSeconds(1.2);
-        tracker->Add(Metric("bbbbbbbb"));
-        tracker->Add(Metric("cccccccc"));
-        tracker->Remove(std::set<std::string>{"aaaaaaaa"});
-        // Gone before the save: as if the process had been killed.
-    }
+    SaveOneJournalTwo(world, [](AnalyticsTracker& t) { t.Remove(std::set<std::string>{"aaaaaaaa"}); });
     auto reopened = world.Open();
     EXPECT_EQ(IdsOf(*reopened), (std::vector<std::string>{"bbbbbbbb", "cccccccc"}));
     world.loop.StepSeconds(1.2);
@@ -220,13 +223,7 @@ TEST(AnalyticsTracker, DamagedImageOrJournalLosesOnlyWhatIsDamaged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TrackerWorld world;
-        {
-            auto tracker = world.Open();
-            tracker->Add(Metric("aaaaaaaa"));
-            world.loop.StepSeconds(1.2);
-            tracker->Add(Metric("bbbbbbbb"));
-            tracker->Add(Metric("cccccccc"));
-        }
+        SaveOneJournalTwo(world);
         // The image file is the store's frame around the serializer's image.
         auto image = LocalDataStore::LoadFile(AnalyticsTracker::FileName, false).value();
         auto journal = Host::Storage::ReadFile(StoredPath(AnalyticsTracker::JournalName)).value();
