@@ -64,7 +64,7 @@ void AddWithJournal(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         tracker.Add(records[i++ % records.size()]);
-        if (tracker.QueueSize() >= 2000) {
+        if (tracker.QueueSize() >= 1000) {  // below the file limit: no record is dropped
             state.PauseTiming();
             std::set<std::string> all;
             for (const auto& r : tracker.Queue()) all.insert(r->id);
