@@ -24,9 +24,9 @@ void main() {
     vec2 p = a_position.xy * a.xy;
     vec2 local = vec2(cs * p.x - sn * p.y, sn * p.x + cs * p.y) + a.zw;
     gl_Position = u_viewProjection * (ObjectToWorld() * vec4(local, 0.0, 1.0));
-    float packed = c.z;
-    float high = floor(packed / 256.0);
-    vec3 rgb = vec3(packed - high * 256.0, mod(high, 256.0), floor(packed / 65536.0));
+    float code = c.z;
+    float high = floor(code / 256.0);
+    vec3 rgb = vec3(code - high * 256.0, mod(high, 256.0), floor(code / 65536.0));
     v_color = vec4(rgb / 255.0, c.w);
     v_corner = a_uv;
     v_frame = _BufferB_At(k);
