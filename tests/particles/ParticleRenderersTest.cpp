@@ -5,18 +5,15 @@
 #include <numbers>
 
 #include "ParticleFixtures.h"
+#include "host_render/RenderTestSupport.h"
 #include "host/core/Loop.h"
-#include "host/render/Camera.h"
 #include "host/render/Graphics.h"
-#include "host/render/Renderer.h"
 #include "host/render/Shader.h"
-#include "host/window/RenderTestLoop.h"
 #include "player/particles/AtlasFrameSequence.h"
 #include "player/particles/AtlasFrameSprite.h"
 #include "player/particles/MeshUpdateRenderer.h"
 #include "player/particles/ShaderUniformRendrer.h"
 #include "support/Golden.h"
-#include "support/TestTextures.h"
 
 namespace Quillora::Testing {
 namespace {
@@ -40,29 +37,8 @@ TEST(ParticleRenderers, PackColorLimitsRoundsHalfToEvenAndMapsNaNToZero) {
     for (const auto& c : cases) EXPECT_EQ(PackColor(c.color), c.packed) << c.color.r << " " << c.color.g;
 }
 
-// A headless 64x64 frame with a camera that shows world units as pixels, (0, 0) at the centre.
-class RendererTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        loop = std::make_unique<Host::RenderTestLoop>(64, 64);
-        if (!loop->GetWindow()) GTEST_SKIP() << "no GLES 3 device";
-        Host::Graphics::TakeErrorCount();
-        cameraObject = Host::GameObject::Create("camera");
-        cameraObject->SetLocalPosition({0, 0, -10});
-        camera = cameraObject->AddComponent<Host::Camera>();
-        camera->SetOrthographicSize(32);
-        camera->SetBackgroundColor({0.1f, 0.1f, 0.2f, 1});
-    }
-    void TearDown() override {
-        if (loop && loop->GetWindow()) {
-            EXPECT_EQ(Host::Graphics::TakeErrorCount(), 0);
-        }
-        loop.reset();
-    }
-    std::unique_ptr<Host::RenderTestLoop> loop;
-    std::shared_ptr<Host::GameObject> cameraObject;
-    Host::Camera* camera = nullptr;
-};
+// Frames of 64x64 pixels in which one world unit is one pixel, (0, 0) at the centre.
+using RendererTest = RenderTest;
 
 // An 8x8 frame whose particles sit at x = their index.
 std::vector<Particle> Row(std::size_t n, const std::shared_ptr<const ParticleVisual>& look,
