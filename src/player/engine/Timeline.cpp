@@ -96,6 +96,10 @@ void TimelineSegment::Sync() {
             slots.push_back({e->time, e->time, 0, 0.0f, false, e.get()});
         }
     }
+    // The cursor never holds more than every lerp: a walk does not allocate.
+    running.reserve(lerpSlots.size());
+    orderedLerps = static_cast<std::size_t>(
+        std::count_if(slots.begin(), slots.end(), [](const Slot& slot) { return slot.order >= 1; }));
 }
 
 const std::vector<std::uint32_t>& TimelineSegment::RunningAt(std::int32_t from) {
@@ -252,6 +256,9 @@ void Timeline::PlainWalk(TimelineSegment& segment, std::int32_t from, std::int32
 // second pass, and they are all among what fires here.
 void Timeline::CursorWalk(TimelineSegment& segment, std::int32_t from, std::int32_t to, std::uint64_t gen) {
     segment.Sync();
+    // Room for every ordered lerp of the segment, so the second pass's queue does not grow
+    // in the middle of play.
+    lerpQueue.reserve(lerpQueue.size() + segment.orderedLerps);
     const auto& slots = segment.slots;
     auto fire = [&](const TimelineSegment::Slot& s) {
         if (!s.lerp) {

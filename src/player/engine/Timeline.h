@@ -90,6 +90,7 @@ private:
     bool stale = true;
     std::vector<Slot> slots;
     std::vector<std::uint32_t> lerpSlots; // positions of the lerps in slots, in list order
+    std::size_t orderedLerps = 0;         // lerps with a second pass
     // The cursor: the lerps that started before runningAt and run on at it (time < runningAt <=
     // end), in list order, and the first lerp of lerpSlots with time >= runningAt.
     bool runningValid = false;
