@@ -18,18 +18,6 @@ struct DrawGeometry {
     std::size_t vertexCount = 0;
     const std::uint32_t* indices = nullptr;
     std::size_t indexCount = 0;
-
-    // The whole of a mesh (uv and colours only when there is one per vertex).
-    static DrawGeometry Of(const Mesh& mesh) {
-        DrawGeometry g;
-        g.positions = mesh.Vertices().data();
-        g.vertexCount = mesh.Vertices().size();
-        g.uv = mesh.UV().size() >= g.vertexCount ? mesh.UV().data() : nullptr;
-        g.colors = mesh.Colors().size() >= g.vertexCount ? mesh.Colors().data() : nullptr;
-        g.indices = mesh.Triangles().data();
-        g.indexCount = mesh.Triangles().size() / 3 * 3;
-        return g;
-    }
 };
 
 // Something the cameras draw: a component on a scene object, drawn while it is enabled and its
@@ -102,6 +90,9 @@ public:
 
     Bounds GetBounds() const override;
     bool Geometry(DrawGeometry& out, TextureRef& mainTexture) const override;
+    // The triangles of a readable mesh's sub-mesh for the batcher; false for none (points, or a
+    // mesh without its CPU copy).
+    static bool CpuGeometry(const Mesh& mesh, const SubMesh& subMesh, DrawGeometry& out);
 
 private:
     MeshPtr mesh;

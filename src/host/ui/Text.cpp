@@ -156,8 +156,7 @@ bool Text::PartGeometry(std::size_t part, DrawGeometry& out, TextureRef& mainTex
     const auto& batches = mesh.Batches();
     if (part >= batches.size()) return false;
     const auto& batch = batches[part];
-    if (batch.mesh->Vertices().empty()) return false;
-    out = DrawGeometry::Of(*batch.mesh);
+    if (!MeshRenderer::CpuGeometry(*batch.mesh, batch.mesh->GetSubMesh(), out)) return false;
     mainTexture = batch.material->GetTexture(Material::MainTexId());
     return true;
 }
