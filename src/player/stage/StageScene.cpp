@@ -2,6 +2,8 @@
 
 #include "host/core/GameObject.h"
 #include "host/render/Camera.h"
+#include "player/stage/AnchorNode.h"
+#include "player/stage/AnimationNode.h"
 #include "player/stage/BreathNode.h"
 #include "player/stage/CameraAlphaNode.h"
 #include "player/stage/DragonbonesTagsNode.h"
@@ -10,6 +12,7 @@
 #include "player/stage/Scene2D.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/TransformNode.h"
+#include "player/stage/VariantsNode.h"
 
 namespace Quillora::Player {
 
@@ -48,6 +51,9 @@ StageScene StageScene::Create() {
     scene.cameraAlphaNodes = scene.object->AddComponent<Scene2DNodes::Legacy::CameraAlphaNode>();
     scene.dragonbonesTagsNodes = scene.object->AddComponent<Scene2DNodes::Legacy::DragonbonesTagsNode>();
     scene.breathNodes = scene.object->AddComponent<Scene2DNodes::Legacy::BreathNode>();
+    scene.anchorNodes = scene.object->AddComponent<Scene2DNodes::AnchorNode>();
+    scene.animationNodes = scene.object->AddComponent<Scene2DNodes::AnimationNode>();
+    scene.variantsNodes = scene.object->AddComponent<Scene2DNodes::VariantsNode>();
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;

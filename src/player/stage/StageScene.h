@@ -17,6 +17,9 @@ class TransformNode;
 class ImageNode;
 class ImageScrollNode;
 class SequenceNode;
+class AnchorNode;
+class AnimationNode;
+class VariantsNode;
 namespace Legacy {
 class BreathNode;
 class CameraAlphaNode;
@@ -48,6 +51,9 @@ struct StageScene {
     Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
     Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
+    Scene2DNodes::AnchorNode* anchorNodes = nullptr;
+    Scene2DNodes::AnimationNode* animationNodes = nullptr;
+    Scene2DNodes::VariantsNode* variantsNodes = nullptr;
 
     static StageScene Create();
 };
