@@ -7,7 +7,8 @@
 
 namespace Host {
 
-void RegisterBuiltinShaders(); // BuiltinShaders.cpp
+void RegisterBuiltinShaders();    // BuiltinShaders.cpp
+void RegisterTransitionShaders(); // TransitionShaders.cpp
 bool ShaderVariantCompiles(const Shader& shader); // Device.cpp
 
 namespace {
@@ -22,6 +23,7 @@ Registry& Shaders() {
     if (!r.builtinsDone) {
         r.builtinsDone = true;
         RegisterBuiltinShaders();
+        RegisterTransitionShaders();
     }
     return r;
 }

@@ -160,6 +160,7 @@ void Scene2D::SetActive(bool active) {
 
 void Scene2D::CollectResources(const CommandList& commands, ResourceCollector& collector) {
     PrepareObjects(commands, &collector);
+    CollectSpawnResources(commands, collector);
 }
 
 SceneObject* Scene2D::GetObject(std::string_view objectID) const {
@@ -268,6 +269,7 @@ void Scene2D::OnTimelineStart(Timeline&, const CommandList& commands, AssetSourc
         }
         entry.object->SetVisible(false);
         entry.object->root->PruneTo(plan->usedIds);
+        entry.object->DestroyImposter();
         ++i;
     }
     if (plans) {
@@ -486,7 +488,7 @@ bool Scene2D::Apply(Timeline& timeline, const CommandPtr& command, AssetSource& 
         });
         return true;
     }
-    return false;
+    return ApplyStageCommand(timeline, command, assets);
 }
 
 void Scene2D::ScheduleCreate(Timeline& timeline, const std::shared_ptr<Cmd::AddObject>& add, AssetSource& assets) {

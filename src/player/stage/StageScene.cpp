@@ -2,6 +2,7 @@
 
 #include "host/core/GameObject.h"
 #include "host/render/Camera.h"
+#include "host/render/Shader.h"
 #include "player/stage/AnchorNode.h"
 #include "player/stage/AnimationNode.h"
 #include "player/stage/BreathNode.h"
@@ -43,6 +44,11 @@ StageScene StageScene::Create() {
     scene.root = root.get();
     scene.mainCamera = MakeCamera("StageCamera", scene.object.get(), true);
     scene.sceneRenderCamera = MakeCamera("SceneRenderCamera", scene.object.get(), false);
+    // Sees only the layer an object is moved into for its capture, on a transparent ground.
+    scene.imposterRenderCamera = MakeCamera("ImposterRenderCamera", scene.object.get(), false);
+    scene.imposterRenderCamera->GetGameObject()->SetLayer(ImposterRenderLayer);
+    scene.imposterRenderCamera->SetCullingMask(1u << ImposterRenderLayer);
+    scene.imposterRenderCamera->SetBackgroundColor({0, 0, 0, 0});
     scene.transformNodes = scene.object->AddComponent<Scene2DNodes::TransformNode>();
     scene.imageNodes = scene.object->AddComponent<Scene2DNodes::ImageNode>();
     scene.sequenceNodes = scene.object->AddComponent<Scene2DNodes::SequenceNode>();
@@ -58,7 +64,8 @@ StageScene StageScene::Create() {
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;
     scene.stage->_sceneRenderCamera = scene.sceneRenderCamera;
-    scene.stage->_imposterRenderCamera = scene.sceneRenderCamera;
+    scene.stage->_imposterRenderCamera = scene.imposterRenderCamera;
+    scene.stage->_objectFadeShader = Host::Shader::Find(Host::TransitionShaders::ObjectFade);
     scene.object->SetActive(true);
     return scene;
 }

@@ -32,6 +32,8 @@ class DragonbonesTagsNode;
 struct StageScene {
     // The render layer of everything the stage draws.
     static constexpr int RenderLayer = 8;
+    // The render layer an object moves into while the imposter camera captures it.
+    static constexpr int ImposterRenderLayer = 9;
     // Half the view height in world units (the stage camera's orthographic size).
     static constexpr float OrthographicSize = 5;
     // Where the cameras stand, in front of every layer (smaller z is nearer).
@@ -44,6 +46,7 @@ struct StageScene {
     Host::GameObject* root = nullptr;
     Host::Camera* mainCamera = nullptr;
     Host::Camera* sceneRenderCamera = nullptr;
+    Host::Camera* imposterRenderCamera = nullptr;
     Scene2DNodes::TransformNode* transformNodes = nullptr;
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
