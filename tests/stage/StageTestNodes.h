@@ -25,6 +25,10 @@ public:
         return true;
     }
     bool HitTest(Host::Vec2) override { return hit; }
+    void Animate(std::string_view name, float t) override {
+        animation = name;
+        animationTime = t;
+    }
     std::vector<std::string> GetLayers() override { return layers; }
     void UpdateNode(float dt) override {
         ++updates;
@@ -45,6 +49,8 @@ public:
     bool throwOnUpdate = false;
     float updated = 0;
     int destroyed = 0;
+    std::string animation;
+    float animationTime = 0;
 };
 
 } // namespace Quillora::Testing
