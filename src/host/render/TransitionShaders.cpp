@@ -84,18 +84,17 @@ void main() {
 )";
 
 // The frozen image goes to the colour over the first half and the colour to the live stage
-// over the second.
+// over the second. "_Color" arrives as the vertex colour, as for every host shader.
 constexpr const char* OverlayFadeFragment = R"(
 uniform sampler2D _MainTex;
-uniform vec4 _Color;
 uniform float _k;
 void main() {
     float k = clamp(_k, 0.0, 1.0);
     vec3 image = texture(_MainTex, v_uv).rgb;
     if (k < 0.5)
-        o_color = vec4(mix(image, _Color.rgb, k * 2.0), 1.0);
+        o_color = vec4(mix(image, v_color.rgb, k * 2.0), 1.0);
     else
-        o_color = vec4(_Color.rgb, 2.0 - k * 2.0);
+        o_color = vec4(v_color.rgb, 2.0 - k * 2.0);
 }
 )";
 
@@ -134,9 +133,9 @@ void main() {
     vec2 q = vec2(v_uv.x * ratio, v_uv.y);
     vec2 corner = vec2(ratio, 0.0);
     vec2 axis = normalize(vec2(-ratio, 1.0));
-    float reach = length(vec2(ratio, 1.0)) * 1.25;
-    float d = dot(q - corner, axis) - p * reach;
     float curl = 0.12;
+    // From no fold at 0 (the band still beyond the corner) to all turned at 1.
+    float d = dot(q - corner, axis) - (p * (length(vec2(ratio, 1.0)) + 2.0 * curl) - curl);
     if (d < 0.0) {
         o_color = vec4(0.0);
     } else if (d < curl) {
@@ -147,7 +146,8 @@ void main() {
         o_color = vec4(mix(vec3(0.92), c, 0.35) * shade, 1.0);
     } else {
         float shadow = clamp((d - curl) / curl, 0.0, 1.0);
-        o_color = vec4(texture(_MainTex, v_uv).rgb * (0.8 + 0.2 * shadow), 1.0);
+        float dark = 0.2 * (1.0 - shadow) * min(p * 10.0, 1.0);
+        o_color = vec4(texture(_MainTex, v_uv).rgb * (1.0 - dark), 1.0);
     }
 }
 )";
@@ -216,7 +216,7 @@ void RegisterTransitionShaders() {
     // Premultiplied: One, OneMinusSrcAlpha.
     Shader::Register({T::ObjectFade, vertex, Fragment(ObjectFadeFragment), {}, WithBlend({mainTex, k}, 1, 10)});
     Shader::Register({T::ObjectBlur, vertex, Fragment(ObjectBlurFragment), {},
-                      WithBlend({mainTex, k, Prop("_BlurSize", PropertyType::Float, {0.03f, 0, 0, 0})}, 1, 10)});
+                      WithBlend({mainTex, k, Prop("_BlurSize", PropertyType::Float, {0.12f, 0, 0, 0})}, 1, 10)});
     Shader::Register({T::ObjectWipe, vertex, Fragment(ObjectWipeFragment), {},
                       WithBlend({mainTex, k, Prop("_direction", PropertyType::Vector, {1, 0, 0, 0}),
                                  Prop("_Softness", PropertyType::Float, {0.1f, 0, 0, 0})},

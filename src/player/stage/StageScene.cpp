@@ -11,6 +11,7 @@
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
 #include "player/stage/Scene2D.h"
+#include "player/stage/SceneTransitions.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/stage/VariantsNode.h"
@@ -66,6 +67,7 @@ StageScene StageScene::Create() {
     scene.stage->_sceneRenderCamera = scene.sceneRenderCamera;
     scene.stage->_imposterRenderCamera = scene.imposterRenderCamera;
     scene.stage->_objectFadeShader = Host::Shader::Find(Host::TransitionShaders::ObjectFade);
+    scene.transitions = SceneTransitions::Create(scene.object.get(), scene.stage, scene.mainCamera->GetDepth());
     scene.object->SetActive(true);
     return scene;
 }

@@ -12,6 +12,7 @@ class GameObject;
 namespace Quillora::Player {
 
 class Scene2D;
+class SceneTransitions;
 namespace Scene2DNodes {
 class TransformNode;
 class ImageNode;
@@ -54,6 +55,7 @@ struct StageScene {
     Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
     Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
+    SceneTransitions* transitions = nullptr;
     Scene2DNodes::AnchorNode* anchorNodes = nullptr;
     Scene2DNodes::AnimationNode* animationNodes = nullptr;
     Scene2DNodes::VariantsNode* variantsNodes = nullptr;
