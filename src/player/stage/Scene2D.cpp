@@ -126,6 +126,10 @@ void Scene2D::SetDescriptionsImpl(const std::optional<NodeDescriptionList>& list
         for (const auto& d : *list)
             if (d) (*descriptions)[d->id] = d;
     }
+    if (HasObjects()) {
+        LiveUpdateDescriptions(std::move(onDone));
+        return;
+    }
     // Nodes alive in any stage (this one or a copy) are numbered by the interned ids: clearing
     // them then would let new nodes take the numbers of old ones.
     bool nodesAlive = std::any_of(LiveStages().begin(), LiveStages().end(),

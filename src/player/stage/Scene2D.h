@@ -160,6 +160,17 @@ public:
     MoveTarget ResolveCameraMove(const Commands::Scene2D::MoveCamera& move) const;
     // The shader of that name, looked up once for the stage's life (a miss too).
     std::shared_ptr<Host::Shader> FindShader(const std::string& name);
+    // ---- Live description update (LiveUpdate.cpp) ----
+    // Brings the objects in line with a newly installed library: moves and rescales in place,
+    // rebuilds of the objects whose descriptions changed otherwise once their assets are loaded
+    // (the engine paused meanwhile when it was running); onFinish runs when done.
+    void LiveUpdateDescriptions(std::function<void()> onFinish);
+    // Applies a change of transform, variant and anchor descriptions to node in place; false
+    // when the change needs a rebuild (changes made so far stay).
+    static bool PartialUpdate(Node* node, const NodeDescriptionPtr& oldDescription,
+                              const NodeDescriptionPtr& newDescription);
+    // Whether two records are of one type with equal fields, deeply.
+    static bool IsEqual(const NodeDescriptionPtr& a, const NodeDescriptionPtr& b);
     // The asset source of the latest Apply.
     AssetSource* GetResources() const { return resources; }
 
