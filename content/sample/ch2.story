@@ -5,6 +5,7 @@ show sea sea
 show tower lighthouse
 bgm audio/theme.wav 2
 camera -120 0 1.15 3
+wait 3
 : Morning comes grey and gentle. The fog has lifted from the harbour.
 Mara: Your grandmother kept the light for forty years. She never missed a night.
 Mara: Except the night she left. She wrote that letter the day before.
@@ -28,6 +29,7 @@ sfx audio/chime.wav
 transition fade 1.5 1 0.95 0.8
 tint 1 0.9 0.75 1 0 sky sea front
 fade tower in 1 wipebottom
+wait 1.5
 : The beam sweeps out across the water, and far away, a small boat turns toward it.
 stopbgm 3
 : The keeper's light is burning again.
