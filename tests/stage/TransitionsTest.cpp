@@ -19,6 +19,7 @@
 #include "player/stage/TempRenderTexture.h"
 #include "stage/StageFixture.h"
 #include "support/Golden.h"
+#include "stage/StagePictures.h"
 
 using namespace Quillora::Player;
 using namespace Quillora::Testing;
@@ -87,23 +88,6 @@ struct TransitionStage : StageFixtureT<Host::RenderTestLoop> {
     }
     std::int32_t now = 0;
 };
-
-// Frames side by side, left to right.
-Host::Image Strip(const std::vector<Host::Image>& frames) {
-    Host::Image out;
-    if (frames.empty()) return out;
-    out.height = frames[0].height;
-    for (const auto& f : frames) out.width += f.width;
-    out.rgba.resize(static_cast<std::size_t>(out.width * out.height * 4));
-    int x0 = 0;
-    for (const auto& f : frames) {
-        for (int y = 0; y < f.height; ++y)
-            std::copy_n(&f.rgba[static_cast<std::size_t>(y * f.width * 4)], f.width * 4,
-                        &out.rgba[static_cast<std::size_t>((y * out.width + x0) * 4)]);
-        x0 += f.width;
-    }
-    return out;
-}
 
 std::shared_ptr<Cmd::MoveObjectXY> Place(std::string object, float x, float y) {
     auto c = std::make_shared<Cmd::MoveObjectXY>();

@@ -17,6 +17,7 @@
 #include "support/Golden.h"
 #include "support/StoryBuilder.h"
 #include "support/TempDir.h"
+#include "stage/StagePictures.h"
 
 using namespace Quillora::Player;
 using namespace Quillora::Testing;
@@ -28,19 +29,6 @@ namespace ST = Quillora::Player::Commands::SceneTransition;
 
 namespace {
 
-template <class F>
-Host::Image Paint(int w, int h, F colour) {
-    Host::Image image;
-    image.width = w;
-    image.height = h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Host::Color32 c = colour(x, y);
-            image.rgba.insert(image.rgba.end(), {c.r, c.g, c.b, c.a});
-        }
-    return image;
-}
-
 std::shared_ptr<ImageNode::Description> Image(std::string id, std::string path, std::string layer, Host::Rect r) {
     auto d = std::make_shared<ImageNode::Description>();
     d->id = std::move(id);
@@ -48,22 +36,6 @@ std::shared_ptr<ImageNode::Description> Image(std::string id, std::string path, 
     d->layer = std::move(layer);
     d->x = r.x, d->y = r.y, d->w = r.width, d->h = r.height;
     return d;
-}
-
-// Frames side by side, left to right.
-Host::Image Strip(const std::vector<Host::Image>& frames) {
-    Host::Image out;
-    out.height = frames.front().height;
-    for (const auto& f : frames) out.width += f.width;
-    out.rgba.resize(static_cast<std::size_t>(out.width * out.height * 4));
-    int x0 = 0;
-    for (const auto& f : frames) {
-        for (int y = 0; y < f.height; ++y)
-            std::copy_n(&f.rgba[static_cast<std::size_t>(y * f.width * 4)], f.width * 4,
-                        &out.rgba[static_cast<std::size_t>((y * out.width + x0) * 4)]);
-        x0 += f.width;
-    }
-    return out;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "support/Golden.h"
 #include "support/StoryBuilder.h"
 #include "support/TempDir.h"
+#include "stage/StagePictures.h"
 
 using namespace Quillora::Player;
 using namespace Quillora::Testing;
@@ -21,20 +22,6 @@ using Scene2DNodes::TransformNode;
 namespace Cmd = Quillora::Player::Commands::Scene2D;
 
 namespace {
-
-// An RGBA image made by a function of the pixel.
-template <class F>
-Host::Image Paint(int w, int h, F colour) {
-    Host::Image image;
-    image.width = w;
-    image.height = h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Host::Color32 c = colour(x, y);
-            image.rgba.insert(image.rgba.end(), {c.r, c.g, c.b, c.a});
-        }
-    return image;
-}
 
 std::shared_ptr<ImageNode::Description> Image(std::string id, std::string path, std::string layer, Host::Rect r,
                                               ImageNode::BlendMode mode = ImageNode::BlendMode::Normal,

@@ -8,6 +8,17 @@
 
 namespace Quillora::Player {
 
+namespace {
+
+// "_" + name + suffix.
+std::string PropertyName(std::string_view name, std::string_view suffix = {}) {
+    std::string property(1, '_');
+    property.append(name).append(suffix);
+    return property;
+}
+
+} // namespace
+
 void SceneTransitionOverlay::Awake() {
     if (_shader && !material) EnsureMaterial();
 }
@@ -61,17 +72,17 @@ void SceneTransitionOverlay::SetProgress(float p) {
 
 void SceneTransitionOverlay::SetVector(std::string_view name, Host::Vec4 v) {
     EnsureMaterial();
-    material->SetVector("_" + std::string(name), v);
+    material->SetVector(PropertyName(name), v);
 }
 
 void SceneTransitionOverlay::SetFloat(std::string_view name, float f) {
     EnsureMaterial();
-    material->SetFloat("_" + std::string(name), f);
+    material->SetFloat(PropertyName(name), f);
 }
 
 void SceneTransitionOverlay::SetTexture(std::string_view name, Host::TexturePtr t) {
     EnsureMaterial();
-    material->SetTexture("_" + std::string(name) + "Tex", std::move(t));
+    material->SetTexture(PropertyName(name, "Tex"), std::move(t));
 }
 
 void SceneTransitionOverlay::SetShader(const Host::ShaderPtr& shader, std::string_view progressName) {

@@ -73,45 +73,64 @@ Host::Color LerpColor(Host::Color from, Host::Color to, float t) {
             from.a + (to.a - from.a) * t};
 }
 
-bool Listed(const std::vector<std::string>& names, std::string_view name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
+// Calls f on every layer of the list whose name the command lists, in layer order.
+template <class F>
+void ForListedLayers(LayerList& layers, const std::vector<std::string>& names, F f) {
+    for (auto& layer : layers)
+        if (std::find(names.begin(), names.end(), layer->GetName()) != names.end()) f(*layer);
 }
 
 } // namespace
 
 // ---- Move resolution ----
 
+namespace {
+
+// The named anchor of the target's tree, with the camera node's transform for its layer (where
+// both exist): its place in canvas units is that transform's view of the anchor's world point.
+struct AnchorPlace {
+    AnchorNode::Instance* anchor = nullptr;
+    Host::GameObject* layer = nullptr;
+    Host::Vec3 point{};
+};
+
+AnchorPlace FindAnchor(ObjectRoot& root, CameraNode* cameraNode, std::string_view anchorId) {
+    AnchorPlace place;
+    place.anchor = dynamic_cast<AnchorNode::Instance*>(root.FindNode(anchorId));
+    if (!place.anchor || !cameraNode) return {};
+    place.layer = cameraNode->GetLayerTransform(place.anchor->GetLayer());
+    if (!place.layer) return {};
+    Host::Vec2 world = place.anchor->GetWorldPosition();
+    place.point = place.layer->InverseTransformPoint({world.x, world.y, 0});
+    return place;
+}
+
+} // namespace
+
 Scene2D::MoveTarget Scene2D::ResolveObjectMove(const Cmd::MoveObject& move) const {
     if (auto* xy = dynamic_cast<const Cmd::MoveObjectXY*>(&move)) return {xy->x, xy->y, xy->scale};
     auto* byId = dynamic_cast<const Cmd::MoveObjectID*>(&move);
-    if (!byId) return {};
-    SceneObject* target = GetObject(byId->targetID);
+    SceneObject* target = byId ? GetObject(byId->targetID) : nullptr;
     if (!target) return {};
     ObjectRoot& root = *target->root;
-    auto* anchor = dynamic_cast<AnchorNode::Instance*>(root.FindNode(byId->anchor));
-    Host::GameObject* layer = anchor && cameraNode ? cameraNode->GetLayerTransform(anchor->GetLayer()) : nullptr;
-    if (!layer) return {root.GetX(), root.GetXY().y, root.GetScale()};
-    Host::Vec2 world = anchor->GetWorldPosition();
-    Host::Vec3 p = layer->InverseTransformPoint({world.x, world.y, 0});
-    return {p.x, p.y, root.GetScale() * anchor->GetScale()};
+    AnchorPlace place = FindAnchor(root, cameraNode.get(), byId->anchor);
+    if (!place.layer) return {root.GetX(), root.GetXY().y, root.GetScale()};
+    return {place.point.x, place.point.y, root.GetScale() * place.anchor->GetScale()};
 }
 
 Scene2D::MoveTarget Scene2D::ResolveCameraMove(const Cmd::MoveCamera& move) const {
     if (auto* xy = dynamic_cast<const Cmd::MoveCameraXY*>(&move)) return {xy->x, xy->y, xy->scale};
     // A MoveCameraIDS is a MoveCameraID: its own scale is not read.
     auto* byId = dynamic_cast<const Cmd::MoveCameraID*>(&move);
-    if (!byId) return {};
-    SceneObject* target = GetObject(byId->targetID);
+    SceneObject* target = byId ? GetObject(byId->targetID) : nullptr;
     if (!target) return {};
     const float halfWidth = 0.5f * static_cast<float>(canvasWidth);
     const float halfHeight = 0.5f * static_cast<float>(canvasHeight);
     ObjectRoot& root = *target->root;
-    auto* anchor = dynamic_cast<AnchorNode::Instance*>(root.FindNode(byId->anchor));
-    Host::GameObject* layer = anchor && cameraNode ? cameraNode->GetLayerTransform(anchor->GetLayer()) : nullptr;
-    if (!layer) return {root.GetX() - halfWidth, root.GetXY().y - halfHeight, root.GetScale()};
-    Host::Vec2 world = anchor->GetWorldPosition();
-    Host::Vec3 p = layer->InverseTransformPoint({world.x, world.y, 0});
-    return {p.x - halfWidth, p.y - halfHeight, std::fabs(anchor->GetWorldScale() / Scene2DNodes::WorldScaleX(*layer))};
+    AnchorPlace place = FindAnchor(root, cameraNode.get(), byId->anchor);
+    if (!place.layer) return {root.GetX() - halfWidth, root.GetXY().y - halfHeight, root.GetScale()};
+    return {place.point.x - halfWidth, place.point.y - halfHeight,
+            std::fabs(place.anchor->GetWorldScale() / Scene2DNodes::WorldScaleX(*place.layer))};
 }
 
 // ---- Ad-hoc objects ----
@@ -241,13 +260,14 @@ bool Scene2D::ApplyStageCommand(Timeline& timeline, const CommandPtr& command, A
                           }));
         return true;
     }
+    // The committed camera position, from which the next camera lerp starts.
+    auto commitCamera = [](Scene2D& stage, MoveTarget target) {
+        if (!stage.cameraTarget) stage.cameraTarget = std::make_shared<Cmd::MoveCameraXY>();
+        stage.cameraTarget->x = target.x;
+        stage.cameraTarget->y = target.y;
+        stage.cameraTarget->scale = target.scale;
+    };
     if (auto camera = std::dynamic_pointer_cast<Cmd::MoveCamera>(command)) {
-        auto commitCamera = [](Scene2D& stage, MoveTarget target) {
-            if (!stage.cameraTarget) stage.cameraTarget = std::make_shared<Cmd::MoveCameraXY>();
-            stage.cameraTarget->x = target.x;
-            stage.cameraTarget->y = target.y;
-            stage.cameraTarget->scale = target.scale;
-        };
         if (camera->time <= InstantTime) {
             timeline.AddEvent(camera->id, camera->startTime,
                               ForStage(self, camera, [commitCamera](Scene2D& stage, const Cmd::MoveCamera& c, float) {
@@ -278,13 +298,10 @@ bool Scene2D::ApplyStageCommand(Timeline& timeline, const CommandPtr& command, A
         target->targetID = follow->targetID;
         target->anchor = follow->anchor;
         timeline.AddLerp(follow->id, follow->startTime, follow->time,
-                         ForStage(self, follow, [target](Scene2D& stage, const Cmd::CameraFollow&, float) {
+                         ForStage(self, follow, [target, commitCamera](Scene2D& stage, const Cmd::CameraFollow&, float) {
                              MoveTarget to = stage.ResolveCameraMove(*target);
                              stage.SetCamera({to.x, to.y}, to.scale);
-                             if (!stage.cameraTarget) stage.cameraTarget = std::make_shared<Cmd::MoveCameraXY>();
-                             stage.cameraTarget->x = to.x;
-                             stage.cameraTarget->y = to.y;
-                             stage.cameraTarget->scale = to.scale;
+                             commitCamera(stage, to);
                          }),
                          CameraFollowOrder);
         return true;
@@ -304,31 +321,28 @@ bool Scene2D::ApplyStageCommand(Timeline& timeline, const CommandPtr& command, A
         if (tint->time <= InstantTime) {
             timeline.AddEvent(tint->id, tint->startTime,
                               ForStage(self, tint, [](Scene2D& stage, const Cmd::CameraColor& c, float) {
-                                  for (auto& layer : *stage.layers) {
-                                      if (!Listed(c.layers, layer->GetName())) continue;
-                                      layer->color = layer->baseColor = Opaque(c.r, c.g, c.b);
-                                      layer->saturation = layer->baseSaturation = c.saturation;
-                                      stage.ApplyLayerColor(*layer);
-                                  }
+                                  ForListedLayers(*stage.layers, c.layers, [&](Scene2DLayer& layer) {
+                                      layer.color = layer.baseColor = Opaque(c.r, c.g, c.b);
+                                      layer.saturation = layer.baseSaturation = c.saturation;
+                                      stage.ApplyLayerColor(layer);
+                                  });
                               }));
         } else {
             timeline.AddLerp(tint->id, tint->startTime, tint->time,
                              ForStage(self, tint, [](Scene2D& stage, const Cmd::CameraColor& c, float t) {
                                  t = std::clamp(t, 0.0f, 1.0f);
-                                 for (auto& layer : *stage.layers) {
-                                     if (!Listed(c.layers, layer->GetName())) continue;
-                                     layer->color = LerpColor(layer->baseColor, Opaque(c.r, c.g, c.b), t);
-                                     layer->saturation = layer->baseSaturation + t * (c.saturation - layer->baseSaturation);
-                                     stage.ApplyLayerColor(*layer);
-                                 }
+                                 ForListedLayers(*stage.layers, c.layers, [&](Scene2DLayer& layer) {
+                                     layer.color = LerpColor(layer.baseColor, Opaque(c.r, c.g, c.b), t);
+                                     layer.saturation = layer.baseSaturation + t * (c.saturation - layer.baseSaturation);
+                                     stage.ApplyLayerColor(layer);
+                                 });
                              }));
             timeline.AddEvent({}, tint->startTime + tint->time,
                               ForStage(self, tint, [](Scene2D& stage, const Cmd::CameraColor& c, float) {
-                                  for (auto& layer : *stage.layers) {
-                                      if (!Listed(c.layers, layer->GetName())) continue;
-                                      layer->baseColor = Opaque(c.r, c.g, c.b);
-                                      layer->baseSaturation = c.saturation;
-                                  }
+                                  ForListedLayers(*stage.layers, c.layers, [&](Scene2DLayer& layer) {
+                                      layer.baseColor = Opaque(c.r, c.g, c.b);
+                                      layer.baseSaturation = c.saturation;
+                                  });
                               }));
         }
         return true;
