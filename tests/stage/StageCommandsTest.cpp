@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/core/GameObject.h"
 #include "host/core/Random.h"
+#include "host/render/Image.h"
 #include "player/engine/Timeline.h"
 #include "player/stage/AnchorNode.h"
 #include "player/stage/ObjectImposter.h"
+#include "player/particles/ParticleEffect.h"
+#include "player/stage/ParticlesNode.h"
+#include "support/MemoryProvider.h"
+#include "support/TempDir.h"
 #include "player/stage/StageSpawners.h"
 #include "stage/StageFixture.h"
 
@@ -343,14 +350,18 @@ struct FakeSpawners : ParticleSpawner, VideoSpawner {
     std::vector<float> video; // x, y, w, h of the last description
     std::string videoLayer;
 
-    FakeSpawners() {
+    // Stands in for the scene's own spawner while it lives.
+    explicit FakeSpawners(ParticleSpawner* scenes) : scenes(scenes) {
+        UnregisterParticleSpawner(scenes);
         RegisterParticleSpawner(this);
         RegisterVideoSpawner(this);
     }
     ~FakeSpawners() override {
         UnregisterParticleSpawner(this);
         UnregisterVideoSpawner(this);
+        RegisterParticleSpawner(scenes);
     }
+    ParticleSpawner* scenes;
     void RequestBundle(ResourceCollector&, const std::string& path, const std::string& atlas) override {
         requests.push_back(path + "@" + atlas);
     }
@@ -396,12 +407,14 @@ TEST(StageCommands, SpawnsMakeOneAdHocObjectPerPreparationAndStopWhereSomethingI
     StageFixture f;
     f.Install({Layer("bg")}, {}, 1125, 500);
     {
-        // Without the node types no spawn gets further than its first missing piece.
-        f.Play({Sparks("fx.json", "sparks")});
+        // Without a loaded bundle (or a video node type) no spawn gets further than that.
+        f.Play({Sparks("fx.json", "sparks"), Make<Cmd::Video>(0.5f)});
         Advance(*f.timeline, 0, 1);
         EXPECT_TRUE(AdHocIds(f.Stage(), "particle_").empty());
+        ASSERT_EQ(AdHocIds(f.Stage(), "video_").size(), 1u);
+        EXPECT_TRUE(f.Object(AdHocIds(f.Stage(), "video_")[0]).root->Children().empty());
     }
-    FakeSpawners spawners;
+    FakeSpawners spawners(f.scene.particleSpawner);
     CommandList commands{Sparks("fx.json", "sparks"), Sparks("missing.json", "sparks"), Sparks("fx.json", "nothing"),
                          Sparks("fx.json", "sparks", "nowhere"), Make<Cmd::Video>(0.5f)};
     std::static_pointer_cast<Cmd::Video>(commands.back())->path = "clip.mp4";
@@ -435,6 +448,55 @@ TEST(StageCommands, SpawnsMakeOneAdHocObjectPerPreparationAndStopWhereSomethingI
     ASSERT_EQ(second.size(), 3u);
     for (const auto& id : first) EXPECT_EQ(f.Stage().GetObject(id), nullptr);
     EXPECT_EQ(spawners.spawned, 2);
+}
+
+// A bundle of one emitter "snow" with its atlas and texture, served by the current provider.
+struct SnowBundle : AssetSource {
+    std::shared_ptr<MemoryProvider> files = std::make_shared<MemoryProvider>();
+    Scene2DNodes::ParticlesNode::Loader loader;
+    SnowBundle() {
+        auto text = [](std::string t) { return ByteArray(t.begin(), t.end()); };
+        files->files["fx/snow.json"] = text(R"({"emitters":[{"id":1,"name":"snow","core":{"type":"circle"},)"
+                                            R"("spawnCountMin":1,"spawnCountMax":1,"infinite":true,)"
+                                            R"("particleSettings":{"componentID":"dot","durationMin":9,"durationMax":9}}]})");
+        files->files["fx/atlas.json"] = text(R"({"frames":{"dot":{"frame":{"x":0,"y":0,"w":1,"h":1},)"
+                                             R"("spriteSourceSize":{"x":0,"y":0,"w":1,"h":1},"pivot":{"x":0.5,"y":0.5}}},)"
+                                             R"("meta":{"image":"dot.png"}})");
+        TempDir dir;
+        Host::Image dot;
+        dot.width = dot.height = 1;
+        dot.rgba = {255, 255, 255, 255};
+        auto path = (dir.Path() / "dot.png").string();
+        EXPECT_TRUE(dot.WritePng(path));
+        std::ifstream in(path, std::ios::binary);
+        files->files["fx/dot.png"] = ByteArray(std::istreambuf_iterator<char>(in), {});
+        ResourceProvider::SetProvider(files);
+        loader.Load({"fx/snow.json", "fx/atlas.json"}, {});
+    }
+    ~SnowBundle() override { ResourceProvider::SetProvider(nullptr); }
+    AssetLoader* GetLoader(const std::vector<std::string>& names) override {
+        return names == std::vector<std::string>{"fx/snow.json", "fx/atlas.json"} ? &loader : nullptr;
+    }
+};
+
+TEST(StageCommands, AParticleCommandSpawnsAnEffectOfTheParticlesNodeType) {
+    StageFixture f;
+    f.Install({Layer("bg")}, {});
+    SnowBundle bundle;
+    ASSERT_TRUE(bundle.loader.asset);
+    auto snow = Sparks("fx/snow.json", "snow");
+    snow->atlasPath = "fx/atlas.json";
+    f.Play({snow}, bundle);
+    Advance(*f.timeline, 0, 1);
+    auto ids = AdHocIds(f.Stage(), "particle_");
+    ASSERT_EQ(ids.size(), 1u);
+    auto* node = dynamic_cast<Scene2DNodes::ParticlesNode::Instance*>(f.Object(ids[0]).root->FindNode(ids[0]));
+    ASSERT_NE(node, nullptr);
+    Host::GameObject* effect = node->Effect()->Object();
+    EXPECT_EQ(effect->GetParent(), f.Object(ids[0]).root->GetLayerTransform("bg"));
+    EXPECT_FLOAT_EQ(effect->GetLocalPosition().x, 10);
+    EXPECT_FLOAT_EQ(effect->GetLocalScale().x, 2);
+    EXPECT_NEAR(effect->GetLocalEulerAngles().z, 90, 1e-3f);
 }
 
 TEST(StageCommands, TransformTransitionsMoveOrSqueezeTheObjectAndInstantOnesOnlyShowOrHide) {

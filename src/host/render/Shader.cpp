@@ -9,6 +9,7 @@ namespace Host {
 
 void RegisterBuiltinShaders();    // BuiltinShaders.cpp
 void RegisterTransitionShaders(); // TransitionShaders.cpp
+void RegisterParticleShaders();   // ParticleShaders.cpp
 bool ShaderVariantCompiles(const Shader& shader); // Device.cpp
 
 namespace {
@@ -24,6 +25,7 @@ Registry& Shaders() {
         r.builtinsDone = true;
         RegisterBuiltinShaders();
         RegisterTransitionShaders();
+        RegisterParticleShaders();
     }
     return r;
 }

@@ -7,6 +7,7 @@
 #include "player/stage/DragonbonesTagsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
+#include "player/stage/ParticlesNode.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/stage/VariantsNode.h"
@@ -27,6 +28,7 @@ void RegisterStageRecords() {
         RegisterRecords<Scene2DNodes::AnchorNode::Description>();    // AnchorNode.h
         RegisterRecords<Scene2DNodes::AnimationNode::Description>(); // AnimationNode.h
         RegisterRecords<Scene2DNodes::VariantsNode::Description>();  // VariantsNode.h
+        RegisterRecords<Scene2DNodes::ParticlesNode::Description>(); // ParticlesNode.h
         return true;
     }();
     (void)registered;

@@ -10,6 +10,8 @@
 #include "player/stage/DragonbonesTagsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
+#include "player/stage/ParticleCommandSpawner.h"
+#include "player/stage/ParticlesNode.h"
 #include "player/stage/Scene2D.h"
 #include "player/stage/SceneTransitions.h"
 #include "player/stage/SequenceNode.h"
@@ -61,6 +63,8 @@ StageScene StageScene::Create() {
     scene.anchorNodes = scene.object->AddComponent<Scene2DNodes::AnchorNode>();
     scene.animationNodes = scene.object->AddComponent<Scene2DNodes::AnimationNode>();
     scene.variantsNodes = scene.object->AddComponent<Scene2DNodes::VariantsNode>();
+    scene.particlesNodes = scene.object->AddComponent<Scene2DNodes::ParticlesNode>();
+    scene.particleSpawner = scene.object->AddComponent<Scene2DNodes::ParticleCommandSpawner>();
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;

@@ -21,6 +21,8 @@ class SequenceNode;
 class AnchorNode;
 class AnimationNode;
 class VariantsNode;
+class ParticlesNode;
+class ParticleCommandSpawner;
 namespace Legacy {
 class BreathNode;
 class CameraAlphaNode;
@@ -59,6 +61,8 @@ struct StageScene {
     Scene2DNodes::AnchorNode* anchorNodes = nullptr;
     Scene2DNodes::AnimationNode* animationNodes = nullptr;
     Scene2DNodes::VariantsNode* variantsNodes = nullptr;
+    Scene2DNodes::ParticlesNode* particlesNodes = nullptr;
+    Scene2DNodes::ParticleCommandSpawner* particleSpawner = nullptr;
 
     static StageScene Create();
 };
