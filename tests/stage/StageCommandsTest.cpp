@@ -14,6 +14,7 @@
 #include "player/stage/AnchorNode.h"
 #include "player/stage/ObjectImposter.h"
 #include "player/particles/ParticleEffect.h"
+#include "player/stage/ParticleCommandSpawner.h"
 #include "player/stage/ParticlesNode.h"
 #include "support/MemoryProvider.h"
 #include "support/TempDir.h"
