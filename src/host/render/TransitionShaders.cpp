@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/render/Shader.h"
+#include "host/render/ShaderProperties.h"
 
 namespace Host {
 
@@ -188,22 +189,6 @@ void main() {
 }
 )";
 
-ShaderProperty Prop(const char* name, PropertyType type, Vec4 value = {}, bool black = false) {
-    ShaderProperty p;
-    p.name = name;
-    p.type = type;
-    p.defaultValue = value;
-    p.defaultBlack = black;
-    return p;
-}
-
-std::vector<ShaderProperty> WithBlend(std::vector<ShaderProperty> props, float src, float dst) {
-    props.push_back(Prop("_SrcBlend", PropertyType::Int, {src, 0, 0, 0}));
-    props.push_back(Prop("_DstBlend", PropertyType::Int, {dst, 0, 0, 0}));
-    props.push_back(Prop("_BlendOp", PropertyType::Int, {0, 0, 0, 0}));
-    return props;
-}
-
 std::string Fragment(const char* body) { return std::string(FragmentInputs) + body; }
 
 } // namespace
@@ -211,31 +196,31 @@ std::string Fragment(const char* body) { return std::string(FragmentInputs) + bo
 void RegisterTransitionShaders() {
     namespace T = TransitionShaders;
     const char* vertex = BuiltinShaders::CommonVertexSource();
-    auto mainTex = Prop("_MainTex", PropertyType::Texture);
-    auto k = Prop("_k", PropertyType::Float, {0, 0, 0, 0});
+    auto mainTex = ShaderProp("_MainTex", PropertyType::Texture);
+    auto k = ShaderProp("_k", PropertyType::Float, {0, 0, 0, 0});
     // Premultiplied: One, OneMinusSrcAlpha.
-    Shader::Register({T::ObjectFade, vertex, Fragment(ObjectFadeFragment), {}, WithBlend({mainTex, k}, 1, 10)});
+    Shader::Register({T::ObjectFade, vertex, Fragment(ObjectFadeFragment), {}, WithBlendProperties({mainTex, k}, 1, 10)});
     Shader::Register({T::ObjectBlur, vertex, Fragment(ObjectBlurFragment), {},
-                      WithBlend({mainTex, k, Prop("_BlurSize", PropertyType::Float, {0.12f, 0, 0, 0})}, 1, 10)});
+                      WithBlendProperties({mainTex, k, ShaderProp("_BlurSize", PropertyType::Float, {0.12f, 0, 0, 0})}, 1, 10)});
     Shader::Register({T::ObjectWipe, vertex, Fragment(ObjectWipeFragment), {},
-                      WithBlend({mainTex, k, Prop("_direction", PropertyType::Vector, {1, 0, 0, 0}),
-                                 Prop("_Softness", PropertyType::Float, {0.1f, 0, 0, 0})},
+                      WithBlendProperties({mainTex, k, ShaderProp("_direction", PropertyType::Vector, {1, 0, 0, 0}),
+                                 ShaderProp("_Softness", PropertyType::Float, {0.1f, 0, 0, 0})},
                                 1, 10)});
-    auto black = Prop("_MainTex", PropertyType::Texture, {}, true);
-    auto ratio = Prop("ratio", PropertyType::Float, {1, 0, 0, 0});
-    auto progress = Prop("progress", PropertyType::Float, {0, 0, 0, 0});
-    auto to = Prop("_ToTexture", PropertyType::Texture, {}, true);
+    auto black = ShaderProp("_MainTex", PropertyType::Texture, {}, true);
+    auto ratio = ShaderProp("ratio", PropertyType::Float, {1, 0, 0, 0});
+    auto progress = ShaderProp("progress", PropertyType::Float, {0, 0, 0, 0});
+    auto to = ShaderProp("_ToTexture", PropertyType::Texture, {}, true);
     Shader::Register({T::OverlayFade, OverlayVertex, Fragment(OverlayFadeFragment), {},
-                      WithBlend({black, k, Prop("_Color", PropertyType::Color, {0, 0, 0, 1})}, 5, 10)});
+                      WithBlendProperties({black, k, ShaderProp("_Color", PropertyType::Color, {0, 0, 0, 1})}, 5, 10)});
     Shader::Register({T::OverlayMask, OverlayVertex, Fragment(OverlayMaskFragment), {},
-                      WithBlend({black, k, Prop("_MaskTex", PropertyType::Texture), Prop("_Soft", PropertyType::Float)}, 5,
+                      WithBlendProperties({black, k, ShaderProp("_MaskTex", PropertyType::Texture), ShaderProp("_Soft", PropertyType::Float)}, 5,
                                 10)});
-    Shader::Register({T::OverlayBlend, OverlayVertex, Fragment(OverlayBlendFragment), {}, WithBlend({black, k}, 5, 10)});
-    Shader::Register({T::PageCurl, OverlayVertex, Fragment(PageCurlFragment), {}, WithBlend({black, ratio, progress}, 5, 10)});
+    Shader::Register({T::OverlayBlend, OverlayVertex, Fragment(OverlayBlendFragment), {}, WithBlendProperties({black, k}, 5, 10)});
+    Shader::Register({T::PageCurl, OverlayVertex, Fragment(PageCurlFragment), {}, WithBlendProperties({black, ratio, progress}, 5, 10)});
     Shader::Register(
-        {T::WaterDrop, OverlayVertex, Fragment(WaterDropFragment), {}, WithBlend({black, to, ratio, progress}, 5, 10)});
+        {T::WaterDrop, OverlayVertex, Fragment(WaterDropFragment), {}, WithBlendProperties({black, to, ratio, progress}, 5, 10)});
     Shader::Register(
-        {T::SimpleZoom, OverlayVertex, Fragment(SimpleZoomFragment), {}, WithBlend({black, to, ratio, progress}, 5, 10)});
+        {T::SimpleZoom, OverlayVertex, Fragment(SimpleZoomFragment), {}, WithBlendProperties({black, to, ratio, progress}, 5, 10)});
 }
 
 } // namespace Host
