@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <memory>
+#include <string>
+
 #include "host/render/Image.h"
+#include "player/stage/ImageNode.h"
 
 namespace Quillora::Testing {
 
@@ -36,6 +40,21 @@ inline Host::Image Strip(const std::vector<Host::Image>& frames) {
         x0 += f.width;
     }
     return out;
+}
+
+// An image node description over the rectangle (canvas units) of a layer.
+inline std::shared_ptr<Player::Scene2DNodes::ImageNode::Description>
+Image(std::string id, std::string path, std::string layer, Host::Rect r,
+      Player::Scene2DNodes::ImageNode::BlendMode mode = Player::Scene2DNodes::ImageNode::BlendMode::Normal,
+      Host::Color tint = {1, 1, 1, 1}) {
+    auto d = std::make_shared<Player::Scene2DNodes::ImageNode::Description>();
+    d->id = std::move(id);
+    d->path = std::move(path);
+    d->layer = std::move(layer);
+    d->x = r.x, d->y = r.y, d->w = r.width, d->h = r.height;
+    d->blendMode = mode;
+    d->r = tint.r, d->g = tint.g, d->b = tint.b, d->a = tint.a;
+    return d;
 }
 
 } // namespace Quillora::Testing

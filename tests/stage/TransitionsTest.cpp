@@ -31,14 +31,6 @@ namespace {
 
 std::int32_t Ms(float seconds) { return Timeline::ToMilliseconds(seconds); }
 
-std::shared_ptr<ImageNode::Description> Image(std::string id, std::string path, std::string layer, Host::Rect r) {
-    auto d = std::make_shared<ImageNode::Description>();
-    d->id = std::move(id);
-    d->path = std::move(path);
-    d->layer = std::move(layer);
-    d->x = r.x, d->y = r.y, d->w = r.width, d->h = r.height;
-    return d;
-}
 
 // A 64 x 32 stage on a headless frame: a striped sky on the back layer, and a figure whose
 // body is on the front layer and whose shadow (half transparent) is on the back one.

@@ -29,14 +29,6 @@ namespace ST = Quillora::Player::Commands::SceneTransition;
 
 namespace {
 
-std::shared_ptr<ImageNode::Description> Image(std::string id, std::string path, std::string layer, Host::Rect r) {
-    auto d = std::make_shared<ImageNode::Description>();
-    d->id = std::move(id);
-    d->path = std::move(path);
-    d->layer = std::move(layer);
-    d->x = r.x, d->y = r.y, d->w = r.width, d->h = r.height;
-    return d;
-}
 
 } // namespace
 

@@ -23,18 +23,6 @@ namespace Cmd = Quillora::Player::Commands::Scene2D;
 
 namespace {
 
-std::shared_ptr<ImageNode::Description> Image(std::string id, std::string path, std::string layer, Host::Rect r,
-                                              ImageNode::BlendMode mode = ImageNode::BlendMode::Normal,
-                                              Host::Color tint = {1, 1, 1, 1}) {
-    auto d = std::make_shared<ImageNode::Description>();
-    d->id = std::move(id);
-    d->path = std::move(path);
-    d->layer = std::move(layer);
-    d->x = r.x, d->y = r.y, d->w = r.width, d->h = r.height;
-    d->blendMode = mode;
-    d->r = tint.r, d->g = tint.g, d->b = tint.b, d->a = tint.a;
-    return d;
-}
 
 } // namespace
 
