@@ -27,11 +27,6 @@ using Scene2DNodes::TransformNode;
 namespace Cmd = Quillora::Player::Commands::Scene2D;
 namespace ST = Quillora::Player::Commands::SceneTransition;
 
-namespace {
-
-
-} // namespace
-
 // One chapter played by the engine through moves, a camera follow toward an anchor, a shake,
 // object and layer colours, an object fade and a scene fade, seen at key frames.
 TEST(WholeChapter, MovesCameraShakeColoursAndTransitionsPlayThroughTheEngine) {

@@ -21,11 +21,6 @@ using Scene2DNodes::ImageNode;
 using Scene2DNodes::TransformNode;
 namespace Cmd = Quillora::Player::Commands::Scene2D;
 
-namespace {
-
-
-} // namespace
-
 // Two layers and three objects played by the engine through the object commands: a sky, a tinted
 // multiply band that is removed later, and a figure in front, at three moments of the block.
 TEST(WholeStage, ThreeObjectsOnTwoLayersPlayThroughTheObjectCommands) {
