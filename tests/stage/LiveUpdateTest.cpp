@@ -171,6 +171,22 @@ TEST(LiveUpdate, ALateCompletionSkipsObjectsOfATornDownStageAndStillResumes) {
     EXPECT_EQ(f.slow.created, created);
 }
 
+TEST(LiveUpdate, AFailingRebuildIsConfinedToItsObject) {
+    LiveFixture f;
+    f.Install({Layer("bg")}, {Slow("body", "red"), Slow("coat", "grey")});
+    f.Play({AddObject("first", "body"), AddObject("second", "coat")});
+    f.ReleaseLoads();
+    dynamic_cast<ProbeNode*>(f.Object("first").root->FindNode("body"))->throwOnDestroy = true;
+    bool finished = false;
+    auto body = Slow("body", "blue"), coat = Slow("coat", "green");
+    Scene2D::SetDescriptions(NodeDescriptionList{body, coat}, [&] { finished = true; });
+    f.ReleaseLoads();
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(Engine::IsRunning());
+    EXPECT_EQ(f.Object("second").description, coat);
+    EXPECT_NE(f.Object("second").root->FindNode("coat"), nullptr);
+}
+
 TEST(LiveUpdate, WithoutAnAssetCacheTheObjectsStayAndTheEngineRuns) {
     LiveFixture f;
     f.Install({Layer("bg")}, {Slow("body", "red")});

@@ -35,7 +35,10 @@ public:
         if (throwOnUpdate) throw std::runtime_error("update failed");
         updated += dt;
     }
-    void Destroy() override { ++destroyed; }
+    void Destroy() override {
+        ++destroyed;
+        if (throwOnDestroy) throw std::runtime_error("destroy failed");
+    }
 
     float z = 0;
     bool visible = true;
@@ -47,6 +50,7 @@ public:
     std::vector<std::string> layers;
     int updates = 0;
     bool throwOnUpdate = false;
+    bool throwOnDestroy = false;
     float updated = 0;
     int destroyed = 0;
     std::string animation;
