@@ -78,6 +78,11 @@ struct SessionFixture : testing::Test {
         Start();
     }
     ~SessionFixture() override {
+        // Requests still out (an error report after a refusal) end before the server stops.
+        for (int i = 0; i < 2000 && Host::WebRequest::ActiveCount() > 0; ++i) {
+            loop.Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         Host::WebRequest::CloseIdleConnections();
         dev.reset();
         Server::ApiHttpClient::ResetSharedQueue();
