@@ -384,6 +384,39 @@ TEST_F(PlayControllerTest, ResetJumpAndEpisodeRestart) {
     EXPECT_EQ(plays, 3);
 }
 
+// The server goes away mid-chapter: checkpoints keep landing in the local save, the upload fails
+// and changes nothing; once the server is back the next upload lands and loads back.
+TEST_F(PlayControllerTest, OfflineCheckpointsLandLocally) {
+    std::string user = session->UserId().value_or("");
+    dev->Suspend();
+    Host().OnInput("l1");
+    Host().OnInput("l2");
+    for (int i = 0; i < 20; ++i) store.Tick(0.2f);
+    LocalSaveStore reader;
+    reader.Load(user, "English");
+    EXPECT_EQ(reader.GetSaveData()->commandId, "l2");
+    std::string error;
+    bool done = false;
+    session->SaveGameProgress(store.GetSaveData(), [&](auto) { done = true; }, [&](std::string e) { error = e, done = true; });
+    Await(done);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find(Password), std::string::npos);
+    reader.Load(user, "English");
+    EXPECT_EQ(reader.GetSaveData()->commandId, "l2");
+    std::int32_t counter = session->UploadCounter();
+
+    dev->Resume();
+    Host().OnInput("l3");
+    for (int i = 0; i < 20; ++i) store.Tick(0.2f);
+    done = false;
+    error.clear();
+    session->SaveGameProgress(store.GetSaveData(), [&](auto) { done = true; }, [&](std::string e) { error = e, done = true; });
+    Await(done);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(session->UploadCounter(), counter + 1);
+    EXPECT_EQ(Load(*session)->commandId, "l3");
+}
+
 TEST_F(PlayControllerTest, JapaneseTextFollowsTheLanguage) {
     controller.SetLanguage("日本語");
     EXPECT_TRUE(controller.IsJapaneseText());
