@@ -116,6 +116,10 @@ public:
     void DownloadResourcesList(std::function<void(std::shared_ptr<const std::vector<ResourceFile>>)> onFinished,
                                Failure onFailure);
 
+    // The files of the assets whose hash the reply lists, in asset order (a hash listed twice keeps
+    // its first entry).
+    static std::vector<ResourceFile> JoinResources(const std::map<std::string, std::string>& assets,
+                                                   const Server::ApiList<std::shared_ptr<Server::ResourceEntry>>& reply);
     static PlayerStatus ConvertUserStatus(const Server::UserStatus* status);
     static PlayerStatus ConvertUserStatus(const std::shared_ptr<Server::UserStatus>& status) {
         return ConvertUserStatus(status.get());
