@@ -9,6 +9,7 @@
 
 #include "app/AppRecords.h"
 #include "app/ContentManifest.h"
+#include "app/PlatformServices.h"
 #include "download/RemoteDataProvider.h"
 #include "host/core/Log.h"
 #include "player/story/StoryRecords.h"
@@ -119,8 +120,10 @@ std::vector<std::string> AppSession::ConvertLanguageList(
 // ---- Construction and handlers ----
 
 AppSession::AppSession(std::string appId, std::string userName, std::string password,
-                       std::shared_ptr<AnalyticsTracker> tracker, SessionSettings s, Platform p)
+                       std::shared_ptr<SessionAnalytics> tracker, SessionSettings s, Platform p)
     : settings(std::move(s)), platform(std::move(p)), packageName(std::move(appId)), analytics(std::move(tracker)) {
+    if (!platform.device) platform.device = std::make_shared<PlatformDeviceInfo>();
+    if (!platform.crash) platform.crash = std::make_shared<PlatformCrashReporting>();
     std::shared_ptr<Server::ServerApi::IAnalyticsQueue> adapter;
     if (analytics) adapter = std::make_shared<AnalyticsUploadAdapter>(analytics->Queue());
     std::optional<std::string> version = platform.device ? platform.device->GetVersionName() : std::nullopt;

@@ -55,7 +55,7 @@ public:
     // Picks a number below n (n >= 1); the mini-game's symbol draw.
     using RandomSource = std::function<int(int n)>;
 
-    // The platform services the session reads; every one may be absent.
+    // The platform services the session reads; absent ones are the platform's own.
     struct Platform {
         std::shared_ptr<DeviceInfo> device;
         std::shared_ptr<CrashReporting> crash;
@@ -99,7 +99,7 @@ public:
     static constexpr const char* ProductNotFoundSuffix = " not Found";
 
     AppSession(std::string appId, std::string userName, std::string password,
-               std::shared_ptr<AnalyticsTracker> analytics, SessionSettings settings, Platform platform = {});
+               std::shared_ptr<SessionAnalytics> analytics, SessionSettings settings, Platform platform = {});
     AppSession(const AppSession&) = delete;
     AppSession& operator=(const AppSession&) = delete;
 
@@ -210,7 +210,7 @@ private:
     SessionSettings settings;
     Platform platform;
     std::string packageName;
-    std::shared_ptr<AnalyticsTracker> analytics;
+    std::shared_ptr<SessionAnalytics> analytics;
     std::unique_ptr<Server::ServerApi> api;
     std::optional<std::string> language;
     Server::ApiList<std::shared_ptr<Server::LanguageInfo>> languages;

@@ -17,6 +17,7 @@ class TransformNode;
 class ImageNode;
 class ImageScrollNode;
 class SequenceNode;
+class ParticlesNode;
 namespace Legacy {
 class BreathNode;
 class CameraAlphaNode;
@@ -48,6 +49,7 @@ struct StageScene {
     Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
     Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
+    Scene2DNodes::ParticlesNode* particlesNodes = nullptr;
 
     static StageScene Create();
 };
