@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "app/SessionServices.h"
+
+namespace Quillora::Player::Tellcore {
+
+class AnalyticsTracker;
+
+// The platform's analytics tracker as the server session and the play controller see it.
+std::shared_ptr<SessionAnalytics> MakeSessionAnalytics(std::shared_ptr<AnalyticsTracker> tracker);
+
+} // namespace Quillora::Player::Tellcore
