@@ -1,6 +1,7 @@
 #include "AnalyticsAdapter.h"
 
 #include "platform/AnalyticsTracker.h"
+#include "platform/AndroidDeviceInfo.h"
 
 namespace Quillora::Player::Tellcore {
 namespace {
@@ -47,7 +48,16 @@ private:
     std::shared_ptr<QueueAdapter> queue;
 };
 
+class DeviceAdapter : public DeviceInfo {
+public:
+    std::optional<std::string> GetVersionName() override { return AndroidDeviceInfo::GetVersionName(); }
+    std::optional<std::string> GetDeviceName() override { return AndroidDeviceInfo::GetDeviceName(); }
+    std::optional<std::string> GetCountryCode() override { return AndroidDeviceInfo::GetCountryCode(); }
+};
+
 } // namespace
+
+std::shared_ptr<DeviceInfo> MakePlatformDeviceInfo() { return std::make_shared<DeviceAdapter>(); }
 
 std::shared_ptr<SessionAnalytics> MakeSessionAnalytics(std::shared_ptr<AnalyticsTracker> tracker) {
     if (!tracker) return nullptr;

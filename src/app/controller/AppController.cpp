@@ -34,6 +34,7 @@ AppController::AppController(AppControllerServices s) : services(std::move(s)) {
     credentials = std::make_unique<CredentialsStore>(services.credentials);
     if (services.withAds) ads = std::make_shared<AdsManager>(credentials->GetUuid());
     analytics = std::make_shared<AnalyticsTracker>();
+    if (!services.platform.device) services.platform.device = MakePlatformDeviceInfo();
     session = std::make_unique<AppSession>(services.packageName, credentials->GetUuid(), credentials->GetGuid(),
                                            MakeSessionAnalytics(analytics), services.session, services.platform);
     PlayUI playUi;
