@@ -119,7 +119,7 @@ std::vector<std::string> AppSession::ConvertLanguageList(
 // ---- Construction and handlers ----
 
 AppSession::AppSession(std::string appId, std::string userName, std::string password,
-                       std::shared_ptr<SessionAnalytics> tracker, SessionSettings s, Platform p)
+                       std::shared_ptr<AnalyticsTracker> tracker, SessionSettings s, Platform p)
     : settings(std::move(s)), platform(std::move(p)), packageName(std::move(appId)), analytics(std::move(tracker)) {
     std::shared_ptr<Server::ServerApi::IAnalyticsQueue> adapter;
     if (analytics) adapter = std::make_shared<AnalyticsUploadAdapter>(analytics->Queue());

@@ -22,7 +22,7 @@ namespace Quillora::Player::Tellcore {
 // The session's analytics source of the facade: forwards one to one to the tracker's queue.
 class AnalyticsUploadAdapter : public Server::ServerApi::IAnalyticsQueue {
 public:
-    explicit AnalyticsUploadAdapter(std::shared_ptr<SessionAnalyticsQueue> queue) : queue(std::move(queue)) {}
+    explicit AnalyticsUploadAdapter(std::shared_ptr<AnalyticsQueue> queue) : queue(std::move(queue)) {}
     bool HasData() override { return queue && queue->HasPending(); }
     std::string GetJson() override { return queue ? queue->Get() : std::string(); }
     // The ids as a sorted set, none for none.
@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    std::shared_ptr<SessionAnalyticsQueue> queue;
+    std::shared_ptr<AnalyticsQueue> queue;
 };
 
 // The app side of the content server and the only user of the API facade. Every operation takes
@@ -99,7 +99,7 @@ public:
     static constexpr const char* ProductNotFoundSuffix = " not Found";
 
     AppSession(std::string appId, std::string userName, std::string password,
-               std::shared_ptr<SessionAnalytics> analytics, SessionSettings settings, Platform platform = {});
+               std::shared_ptr<AnalyticsTracker> analytics, SessionSettings settings, Platform platform = {});
     AppSession(const AppSession&) = delete;
     AppSession& operator=(const AppSession&) = delete;
 
@@ -206,7 +206,7 @@ private:
     SessionSettings settings;
     Platform platform;
     std::string packageName;
-    std::shared_ptr<SessionAnalytics> analytics;
+    std::shared_ptr<AnalyticsTracker> analytics;
     std::unique_ptr<Server::ServerApi> api;
     std::optional<std::string> language;
     Server::ApiList<std::shared_ptr<Server::LanguageInfo>> languages;

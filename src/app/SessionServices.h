@@ -15,9 +15,9 @@ namespace Quillora::Player::Tellcore {
 // operations; the platform layer implements them, tests fake them.
 
 // The tracker's queue of analytics batches waiting for the server.
-class SessionAnalyticsQueue {
+class AnalyticsQueue {
 public:
-    virtual ~SessionAnalyticsQueue() = default;
+    virtual ~AnalyticsQueue() = default;
     virtual bool HasPending() = 0;
     // The JSON text of the batch to send.
     virtual std::string Get() = 0;
@@ -26,11 +26,11 @@ public:
     virtual void Disable() = 0;
 };
 
-class SessionAnalytics {
+class AnalyticsTracker {
 public:
     using Metrics = std::map<std::string, std::optional<std::string>>;
-    virtual ~SessionAnalytics() = default;
-    virtual std::shared_ptr<SessionAnalyticsQueue> Queue() = 0;
+    virtual ~AnalyticsTracker() = default;
+    virtual std::shared_ptr<AnalyticsQueue> Queue() = 0;
     // The place later "choice" metrics are translated with; metrics may be none.
     virtual void SetContext(int episodeNumber, int chapterNumber, const std::optional<Metrics>& metrics) = 0;
     virtual void TrackMetric(const std::string& key, const std::vector<std::string>& values) = 0;

@@ -82,9 +82,9 @@ struct FakeMinigames : MinigameRegistry {
     bool IsPlaying() override { return playing; }
     void Exit() override { ++exits, playing = false; }
 };
-struct FakeTracker : SessionAnalytics {
+struct FakeTracker : AnalyticsTracker {
     std::vector<std::string> events; // "kind:value"
-    std::shared_ptr<SessionAnalyticsQueue> Queue() override { return nullptr; }
+    std::shared_ptr<AnalyticsQueue> Queue() override { return nullptr; }
     void SetContext(int e, int c, const std::optional<Metrics>&) override {
         events.push_back("context:" + std::to_string(e) + "." + std::to_string(c));
     }
