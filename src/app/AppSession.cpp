@@ -9,6 +9,7 @@
 
 #include "app/AppRecords.h"
 #include "app/ContentManifest.h"
+#include "app/PlatformServices.h"
 #include "download/RemoteDataProvider.h"
 #include "host/core/Log.h"
 #include "player/story/StoryRecords.h"
@@ -119,8 +120,10 @@ std::vector<std::string> AppSession::ConvertLanguageList(
 // ---- Construction and handlers ----
 
 AppSession::AppSession(std::string appId, std::string userName, std::string password,
-                       std::shared_ptr<AnalyticsTracker> tracker, SessionSettings s, Platform p)
+                       std::shared_ptr<SessionAnalytics> tracker, SessionSettings s, Platform p)
     : settings(std::move(s)), platform(std::move(p)), packageName(std::move(appId)), analytics(std::move(tracker)) {
+    if (!platform.device) platform.device = std::make_shared<PlatformDeviceInfo>();
+    if (!platform.crash) platform.crash = std::make_shared<PlatformCrashReporting>();
     std::shared_ptr<Server::ServerApi::IAnalyticsQueue> adapter;
     if (analytics) adapter = std::make_shared<AnalyticsUploadAdapter>(analytics->Queue());
     std::optional<std::string> version = platform.device ? platform.device->GetVersionName() : std::nullopt;
@@ -485,23 +488,30 @@ void AppSession::DownloadResourcesList(std::function<void(std::shared_ptr<const 
     api->DownloadResourcesList(
         dramaId, packageName, std::move(hashes),
         Host::Guarded(alive.Token(), [this, data, onFinished](std::shared_ptr<Server::ResourcesListApi::Response> reply) {
-            // A hash listed twice keeps its first entry.
-            std::unordered_map<std::string, const Server::ResourceEntry*> byHash;
-            if (reply->resources)
-                for (const auto& entry : *reply->resources)
-                    if (entry && entry->hash) byHash.emplace(*entry->hash, entry.get());
-            auto list = std::make_shared<std::vector<ResourceFile>>();
-            list->reserve(data->assets->size());
-            for (const auto& [path, hash] : *data->assets) {
-                auto it = byHash.find(hash);
-                if (it == byHash.end()) continue;
-                const Server::ResourceEntry& e = *it->second;
-                list->push_back({path, hash, e.url.value_or(""), e.key.value_or(""), e.size});
-            }
+            auto list = std::make_shared<std::vector<ResourceFile>>(JoinResources(*data->assets, reply->resources));
             resources = list;
             onFinished(resources);
         }),
         onFailure);
+}
+
+std::vector<ResourceFile> AppSession::JoinResources(const std::map<std::string, std::string>& assets,
+                                                   const Server::ApiList<std::shared_ptr<Server::ResourceEntry>>& reply) {
+    std::unordered_map<std::string_view, const Server::ResourceEntry*> byHash;
+    if (reply) {
+        byHash.reserve(reply->size());
+        for (const auto& entry : *reply)
+            if (entry && entry->hash) byHash.emplace(*entry->hash, entry.get());
+    }
+    std::vector<ResourceFile> list;
+    list.reserve(assets.size());
+    for (const auto& [path, hash] : assets) {
+        auto it = byHash.find(hash);
+        if (it == byHash.end()) continue;
+        const Server::ResourceEntry& e = *it->second;
+        list.push_back({path, hash, e.url.value_or(""), e.key.value_or(""), e.size});
+    }
+    return list;
 }
 
 void AnalyticsUploadAdapter::Acknowledge(const Server::ApiList<Server::ApiText>& ids) {

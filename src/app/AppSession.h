@@ -55,7 +55,7 @@ public:
     // Picks a number below n (n >= 1); the mini-game's symbol draw.
     using RandomSource = std::function<int(int n)>;
 
-    // The platform services the session reads; every one may be absent.
+    // The platform services the session reads; absent ones are the platform's own.
     struct Platform {
         std::shared_ptr<DeviceInfo> device;
         std::shared_ptr<CrashReporting> crash;
@@ -99,7 +99,7 @@ public:
     static constexpr const char* ProductNotFoundSuffix = " not Found";
 
     AppSession(std::string appId, std::string userName, std::string password,
-               std::shared_ptr<AnalyticsTracker> analytics, SessionSettings settings, Platform platform = {});
+               std::shared_ptr<SessionAnalytics> analytics, SessionSettings settings, Platform platform = {});
     AppSession(const AppSession&) = delete;
     AppSession& operator=(const AppSession&) = delete;
 
@@ -116,6 +116,10 @@ public:
     void DownloadResourcesList(std::function<void(std::shared_ptr<const std::vector<ResourceFile>>)> onFinished,
                                Failure onFailure);
 
+    // The files of the assets whose hash the reply lists, in asset order (a hash listed twice keeps
+    // its first entry).
+    static std::vector<ResourceFile> JoinResources(const std::map<std::string, std::string>& assets,
+                                                   const Server::ApiList<std::shared_ptr<Server::ResourceEntry>>& reply);
     static PlayerStatus ConvertUserStatus(const Server::UserStatus* status);
     static PlayerStatus ConvertUserStatus(const std::shared_ptr<Server::UserStatus>& status) {
         return ConvertUserStatus(status.get());
@@ -206,7 +210,7 @@ private:
     SessionSettings settings;
     Platform platform;
     std::string packageName;
-    std::shared_ptr<AnalyticsTracker> analytics;
+    std::shared_ptr<SessionAnalytics> analytics;
     std::unique_ptr<Server::ServerApi> api;
     std::optional<std::string> language;
     Server::ApiList<std::shared_ptr<Server::LanguageInfo>> languages;

@@ -74,7 +74,7 @@ Server::ServerApi::SavePoint AppSession::MakeSavePoint(const SaveData& save) {
 
 void AppSession::UpdateChoiceContext(const SaveData* save) {
     if (!save || !analytics) return;
-    std::optional<AnalyticsTracker::Metrics> metrics;
+    std::optional<SessionAnalytics::Metrics> metrics;
     if (dramaData && dramaData->choiceMetrics && save->chapterId) {
         auto it = dramaData->choiceMetrics->find(*save->chapterId);
         if (it != dramaData->choiceMetrics->end()) {

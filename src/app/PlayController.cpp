@@ -11,7 +11,7 @@ namespace Quillora::Player::Tellcore {
 // earlier Init stop working once a later one replaced it.
 struct PlayController::State : std::enable_shared_from_this<State> {
     Context c;
-    std::shared_ptr<AnalyticsTracker> analytics;
+    std::shared_ptr<SessionAnalytics> analytics;
     PlayUI ui;
     std::optional<std::vector<LocalProduct>> localProducts;
     bool textboxVisible = false, choicesVisible = false, chapterEndVisible = false, backlogVisible = false;
@@ -352,7 +352,7 @@ void PlayController::State::ShowEndMenu(bool withSeasons) {
 
 // ---- PlayController ----
 
-PlayController::PlayController(std::shared_ptr<AnalyticsTracker> tracker, PlayUI playUi)
+PlayController::PlayController(std::shared_ptr<SessionAnalytics> tracker, PlayUI playUi)
     : analytics(std::move(tracker)), ui(std::move(playUi)), state(std::make_shared<State>()) {
     state->analytics = analytics;
     state->ui = ui;

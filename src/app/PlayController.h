@@ -110,7 +110,7 @@ public:
         std::function<void(std::string message, Action retry)> showNetworkError;
     };
 
-    PlayController(std::shared_ptr<AnalyticsTracker> analytics, PlayUI ui);
+    PlayController(std::shared_ptr<SessionAnalytics> analytics, PlayUI ui);
 
     void SetLanguage(const std::string& language);
     bool IsJapaneseText();
@@ -126,7 +126,7 @@ public:
 
 private:
     struct State;
-    std::shared_ptr<AnalyticsTracker> analytics;
+    std::shared_ptr<SessionAnalytics> analytics;
     PlayUI ui;
     std::shared_ptr<State> state;
 };

@@ -95,7 +95,13 @@ std::shared_ptr<SaveData> SaveDataJson::Read(std::string_view text) {
     return save;
 }
 
-std::optional<Data::LegacyVarsData> Data::LegacyVarsData::Read(std::string_view text) {
+} // namespace Quillora::Player::Tellcore
+
+namespace Data {
+
+using namespace Quillora::Player::Tellcore;
+
+std::optional<LegacyVarsData> LegacyVarsData::Read(std::string_view text) {
     nlohmann::json root = Parse(text);
     if (!root.is_object()) return std::nullopt;
     LegacyVarsData vars;
@@ -108,10 +114,10 @@ std::optional<Data::LegacyVarsData> Data::LegacyVarsData::Read(std::string_view 
     return vars;
 }
 
-SaveData::Variables Data::LegacyVarsData::Merged() const {
+SaveData::Variables LegacyVarsData::Merged() const {
     SaveData::Variables out(svar.begin(), svar.end());
     for (const auto& [name, value] : fvar) out[name] = FormatNumber(value);
     return out;
 }
 
-} // namespace Quillora::Player::Tellcore
+} // namespace Data

@@ -25,21 +25,23 @@ public:
     static std::shared_ptr<SaveData> Read(std::string_view text);
 };
 
-// The older form of the save text: {"fvar": {name: number}, "svar": {name: text}}, without a place.
-namespace Data {
-struct LegacyVarsData {
-    std::map<std::string, double> fvar;
-    std::map<std::string, std::string> svar;
-
-    // Null when the text is no JSON object; pairs of another type are left out.
-    static std::optional<LegacyVarsData> Read(std::string_view text);
-    // The variables of both tables; a number as its shortest decimal text (1.0 gives "1", 2.5 gives
-    // "2.5"), a number replacing a text of the same name.
-    SaveData::Variables Merged() const;
-};
-} // namespace Data
-
 // A number as its shortest round-trip decimal text without a locale: 1 gives "1", 0.1 gives "0.1".
 std::string FormatNumber(double value);
 
 } // namespace Quillora::Player::Tellcore
+
+namespace Data {
+
+// The older form of the save text: {"fvar": {name: number}, "svar": {name: text}}, without a place.
+struct LegacyVarsData {
+    std::map<std::string, double> fvar;
+    std::map<std::string, std::string> svar;
+
+    // None when the text is no JSON object; pairs of another type are left out.
+    static std::optional<LegacyVarsData> Read(std::string_view text);
+    // The variables of both tables; a number as its shortest decimal text (1.0 gives "1", 2.5 gives
+    // "2.5"), a number replacing a text of the same name.
+    Quillora::Player::Tellcore::SaveData::Variables Merged() const;
+};
+
+} // namespace Data

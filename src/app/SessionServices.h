@@ -1,35 +1,24 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/AnalyticsTracker.h"
 
 namespace Quillora::Player::Tellcore {
 
 // What the server session and the play controller use of the platform services: the analytics
-// tracker with its on-disk queue, device information and crash-report metadata. Only these
-// operations; the platform layer implements them, tests fake them.
+// tracker with its queue, device information and crash-report metadata. Only these operations;
+// PlatformServices.h adapts the platform's own classes, tests fake them.
 
-// The tracker's queue of analytics batches waiting for the server.
-class AnalyticsQueue {
+class SessionAnalytics {
 public:
-    virtual ~AnalyticsQueue() = default;
-    virtual bool HasPending() = 0;
-    // The JSON text of the batch to send.
-    virtual std::string Get() = 0;
-    // Drops the acknowledged ids; none when the server listed none.
-    virtual void Remove(const std::optional<std::set<std::string>>& ids) = 0;
-    virtual void Disable() = 0;
-};
-
-class AnalyticsTracker {
-public:
-    using Metrics = std::map<std::string, std::optional<std::string>>;
-    virtual ~AnalyticsTracker() = default;
+    using Metrics = std::map<std::string, std::string>;
+    virtual ~SessionAnalytics() = default;
+    // The tracker's queue of batches waiting for the server.
     virtual std::shared_ptr<AnalyticsQueue> Queue() = 0;
     // The place later "choice" metrics are translated with; metrics may be none.
     virtual void SetContext(int episodeNumber, int chapterNumber, const std::optional<Metrics>& metrics) = 0;

@@ -195,10 +195,11 @@ TEST_F(AppSessionLoginTest, MaintenanceAndUpdateRunTheHandlerOnceAndNeitherCallb
     int callbacks = 0;
     session->DownloadLanguageList([&](auto) { ++callbacks; }, [&](auto) { ++callbacks; });
     session->GetUserStatus([&](auto) { ++callbacks; }, [&](auto) { ++callbacks; });
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 20000 && maintenance + update < 2; ++i) {
         loop.Step();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+    for (int i = 0; i < 30; ++i) loop.Step(); // a callback after the handler would show now
     EXPECT_EQ(maintenance, 1);
     EXPECT_EQ(update, 1);
     EXPECT_EQ(callbacks, 0);

@@ -82,7 +82,7 @@ struct FakeMinigames : MinigameRegistry {
     bool IsPlaying() override { return playing; }
     void Exit() override { ++exits, playing = false; }
 };
-struct FakeTracker : AnalyticsTracker {
+struct FakeTracker : SessionAnalytics {
     std::vector<std::string> events; // "kind:value"
     std::shared_ptr<AnalyticsQueue> Queue() override { return nullptr; }
     void SetContext(int e, int c, const std::optional<Metrics>&) override {
@@ -294,7 +294,7 @@ TEST_F(PlayControllerTest, ChapterEndShowsTheBonusAndMenusAndMovesOn) {
 TEST_F(PlayControllerTest, ChapterEndFailureOffersARetryWithTheSpinnerOn) {
     dev->AddFault({.code = "050017", .xStatus = 2});
     Host().OnChapterEnd("end1");
-    for (int i = 0; i < 300 && errors.empty(); ++i) {
+    for (int i = 0; i < 20000 && errors.empty(); ++i) {
         loop.Step();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

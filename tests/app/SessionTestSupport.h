@@ -128,7 +128,7 @@ struct SessionFixture : testing::Test {
         return s;
     }
 
-    std::unique_ptr<AppSession> NewSession(std::shared_ptr<Player::Tellcore::AnalyticsTracker> tracker = nullptr,
+    std::unique_ptr<AppSession> NewSession(std::shared_ptr<Player::Tellcore::SessionAnalytics> tracker = nullptr,
                                            AppSession::Platform platform = {}) {
         if (!platform.device) platform.device = std::make_shared<FakeDevice>();
         return std::make_unique<AppSession>(Package, User, Password, std::move(tracker), Settings(), std::move(platform));

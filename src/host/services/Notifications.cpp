@@ -5,24 +5,14 @@
 #include <utility>
 
 #include "host/core/Log.h"
+#include "host/services/PlatformSlot.h"
 
 namespace Host {
-namespace {
 
-std::shared_ptr<Notifications>& Installed() {
-    static std::shared_ptr<Notifications> backend;
-    return backend;
-}
+using NotificationsSlot = PlatformSlot<Notifications, LogNotifications>;
 
-} // namespace
-
-std::shared_ptr<Notifications> Notifications::Platform() {
-    auto& backend = Installed();
-    if (!backend) backend = std::make_shared<LogNotifications>();
-    return backend;
-}
-
-void Notifications::SetPlatform(std::shared_ptr<Notifications> backend) { Installed() = std::move(backend); }
+std::shared_ptr<Notifications> Notifications::Platform() { return NotificationsSlot::Get(); }
+void Notifications::SetPlatform(std::shared_ptr<Notifications> backend) { NotificationsSlot::Set(std::move(backend)); }
 
 void LogNotifications::RegisterChannel(const NotificationChannel& channel) {
     Log::Info("Notification channel \"" + channel.id + "\" registered");
