@@ -4,7 +4,7 @@
 #include <chrono>
 #include <utility>
 
-#include "AnalyticsAdapter.h"
+#include "app/PlatformServices.h"
 #include "app/AdsManager.h"
 #include "app/LocalNotifications.h"
 #include "download/RemoteDataProvider.h"
@@ -34,15 +34,16 @@ AppController::AppController(AppControllerServices s) : services(std::move(s)) {
     credentials = std::make_unique<CredentialsStore>(services.credentials);
     if (services.withAds) ads = std::make_shared<AdsManager>(credentials->GetUuid());
     analytics = std::make_shared<AnalyticsTracker>();
-    if (!services.platform.device) services.platform.device = MakePlatformDeviceInfo();
+    if (!services.platform.device) services.platform.device = std::make_shared<PlatformDeviceInfo>();
+    if (!services.platform.crash) services.platform.crash = std::make_shared<PlatformCrashReporting>();
     session = std::make_unique<AppSession>(services.packageName, credentials->GetUuid(), credentials->GetGuid(),
-                                           MakeSessionAnalytics(analytics), services.session, services.platform);
+                                           std::make_shared<TrackerAnalytics>(analytics), services.session, services.platform);
     PlayUI playUi;
     playUi.loading = services.loading;
     playUi.texts = services.texts;
     playUi.bridge = services.bridge;
     playUi.minigames = services.minigames;
-    playController = std::make_unique<PlayController>(MakeSessionAnalytics(analytics), std::move(playUi));
+    playController = std::make_unique<PlayController>(std::make_shared<TrackerAnalytics>(analytics), std::move(playUi));
     auto token = alive.Token();
     hooks = std::make_unique<LifecycleHooks>(
         nullptr, Host::Guarded(token, [this] { TickSaveStore(); }), nullptr,
