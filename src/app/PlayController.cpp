@@ -56,8 +56,10 @@ struct PlayController::State : std::enable_shared_from_this<State> {
     void UpdateVariables() const {
         if (!localProducts) return;
         auto& constants = Engine::Constants();
+        // Assigned from a string object: GCC 12 at -O3 warns falsely on a literal here.
+        const std::string owned = OwnedConstant;
         for (const LocalProduct& p : *localProducts)
-            if (p.purchased >= 1) constants[p.id] = OwnedConstant;
+            if (p.purchased >= 1) constants[p.id] = owned;
     }
 
     void UpdateHomeButtonVisible() const {

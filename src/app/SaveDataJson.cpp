@@ -22,11 +22,10 @@ constexpr const char* TextVars = "svar";
 
 Json TextOrNull(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
+// Built from the whole map at once: the names are unique, so nothing is looked up per member.
 Json MapOrNull(const std::optional<SaveData::Variables>& vars) {
     if (!vars) return nullptr;
-    Json object = Json::object();
-    for (const auto& [name, value] : *vars) object[name] = value;
-    return object;
+    return Json(*vars);
 }
 
 // Parses with nested values beyond MaxDepth discarded, so a hostile text cannot build a deep tree.

@@ -39,29 +39,6 @@ struct AppSessionLoginTest : SessionFixture {
         Await(done);
         return out;
     }
-    void Choose(AppSession& session, const std::string& language) {
-        bool done = false;
-        session.DownloadLanguageList([&](std::vector<std::string>) { done = true; }, [&](std::string e) { FAIL() << e; });
-        Await(done);
-        done = false;
-        session.SetLanguage(language, [&] { done = true; }, [&](std::string e) { FAIL() << e; });
-        Await(done);
-    }
-    AppSession::Texts Texts(AppSession& session) {
-        bool done = false;
-        AppSession::Texts texts;
-        session.DownloadI18N(
-            [&](AppSession::Texts t) {
-                texts = t;
-                done = true;
-            },
-            [&](std::string e) {
-                ADD_FAILURE() << e;
-                done = true;
-            });
-        Await(done);
-        return texts;
-    }
 };
 
 TEST_F(AppSessionLoginTest, NewThenReturningUser) {

@@ -156,18 +156,36 @@ struct SessionFixture : testing::Test {
         return error;
     }
 
-    // Languages, texts and login; the session stays logged in.
-    void LogIn(AppSession& session, const std::string& language = "English") {
+    // The language list and a language.
+    void Choose(AppSession& session, const std::string& language) {
         bool done = false;
         session.DownloadLanguageList([&](std::vector<std::string>) { done = true; }, [&](std::string e) { FAIL() << e; });
         Await(done);
         done = false;
         session.SetLanguage(language, [&] { done = true; }, [&](std::string e) { FAIL() << e; });
         Await(done);
-        done = false;
-        session.DownloadI18N([&](AppSession::Texts) { done = true; }, [&](std::string e) { FAIL() << e; });
+    }
+    AppSession::Texts Texts(AppSession& session) {
+        bool done = false;
+        AppSession::Texts texts;
+        session.DownloadI18N(
+            [&](AppSession::Texts t) {
+                texts = t;
+                done = true;
+            },
+            [&](std::string e) {
+                ADD_FAILURE() << e;
+                done = true;
+            });
         Await(done);
-        done = false;
+        return texts;
+    }
+
+    // Languages, texts and login; the session stays logged in.
+    void LogIn(AppSession& session, const std::string& language = "English") {
+        Choose(session, language);
+        Texts(session);
+        bool done = false;
         session.Login("", Package, std::nullopt,
                       [&](auto drama, auto, auto, auto) {
                           EXPECT_TRUE(drama);
