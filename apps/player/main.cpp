@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "BuildInfo.h"
 #include "ServerMode.h"
 #include "StorySession.h"
 #include "host/audio/AudioOutput.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     if (!options.deepLink.empty()) Host::LocalSocial::SetLaunchLink(options.deepLink);
     if (auto reporter = std::dynamic_pointer_cast<Host::LocalCrashReporter>(Host::CrashReporter::Platform()))
         reporter->InstallSignalHandlers(Host::LocalCrashReporter::DefaultReportFolder());
+    PlayerApp::BuildInfo::Initialize();
     // Every line of a story is drawn with the default font: without it the player cannot start.
     if (auto error = Host::Fonts::LoadDefault()) {
         Host::Log::Error(*error);

@@ -250,14 +250,26 @@ struct ControllerFixture : testing::Test {
         return done();
     }
 
+    // Picks the language when the list shows.
+    void AnswerList(const std::string& language) {
+        if (loading->lists.empty()) return;
+        auto list = loading->lists.back();
+        loading->lists.clear();
+        list.onChosen(language);
+    }
+
+    // Answers the language list until a message shows in the loading layer.
+    bool UntilMessage() {
+        return Until([&] {
+            AnswerList("English");
+            return !loading->messages.empty();
+        });
+    }
+
     // Answers the language list and the name input until the chapter plays.
     bool PlayThrough(const std::string& language = "English") {
         return Until([&] {
-            if (!loading->lists.empty()) {
-                auto list = loading->lists.back();
-                loading->lists.clear();
-                list.onChosen(language);
-            }
+            AnswerList(language);
             if (menu->nameInputs > 0 && menu->onName) {
                 menu->nameInputs = 0;
                 menu->onName(std::string());

@@ -83,14 +83,7 @@ TEST_F(StartSequenceTest, AFailedStepShowsTheErrorAndOkRepeatsOnlyThatStep) {
         dev->AddFault(fault);
         auto before = counts();
         restart();
-        ASSERT_TRUE(Until([&] {
-            if (!loading->lists.empty()) {
-                auto list = loading->lists.back();
-                loading->lists.clear();
-                list.onChosen(std::string("English"));
-            }
-            return !loading->messages.empty();
-        }));
+        ASSERT_TRUE(UntilMessage());
         EXPECT_EQ(loading->messages.back().text, texts->GetText("NETWORK_DEFAULT_ERROR"));
         EXPECT_FALSE(app->Playing());
         auto atError = counts();
@@ -141,14 +134,7 @@ TEST_F(StartSequenceTest, ShortOfSpaceTheDownloadSaysSoAndOkTriesAgain) {
     Player::RemoteDataProvider::SetFreeSpaceProbe([](const std::string&) { return 0; });
     texts->table["NOT_ENOUGH_AVAILABLE_SPACE"] = "Not enough space";
     Start();
-    ASSERT_TRUE(Until([&] {
-        if (!loading->lists.empty()) {
-            auto list = loading->lists.back();
-            loading->lists.clear();
-            list.onChosen(std::string("English"));
-        }
-        return !loading->messages.empty();
-    }));
+    ASSERT_TRUE(UntilMessage());
     // The server's table replaced ours: the key shows as itself.
     EXPECT_EQ(loading->messages.back().text, "NOT_ENOUGH_AVAILABLE_SPACE");
     Player::RemoteDataProvider::SetFreeSpaceProbe([](const std::string&) { return 100000; });
