@@ -37,8 +37,9 @@ StorySession* StorySession::CreatePlayScene(Options options) {
 }
 
 void StorySession::Start() {
-    view = std::make_shared<ConsoleTextBoxView>();
+    view = options.view ? options.view : std::make_shared<ConsoleTextBoxView>();
     Player::Content::SetView(view);
+    if (options.driveOnly) return;
     Player::Content::SetListener(std::static_pointer_cast<StorySession>(shared_from_this()));
     auto self = Weak<StorySession>();
     Player::StoryDataLoader::ReadBin<DramaData>(DramaData::FileName, [self](std::shared_ptr<DramaData> loaded) {

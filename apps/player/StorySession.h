@@ -22,6 +22,10 @@ public:
         std::string playerName;
         bool autoplay = true;
         float autoDelay = 0.6f; // seconds the autoplay waits before each tap or choice
+        // Only shows the dialogue and taps or answers: the app controller loads and plays the
+        // chapters and listens to the engine.
+        bool driveOnly = false;
+        std::shared_ptr<ConsoleTextBoxView> view; // none: a view of its own
     };
 
     explicit StorySession(Options options) : options(std::move(options)) {}
@@ -30,6 +34,8 @@ public:
     static StorySession* CreatePlayScene(Options options);
 
     bool Finished() const { return finished; }
+    // The view the dialogue goes to (after Start).
+    std::shared_ptr<ConsoleTextBoxView> View() const { return view; }
     bool Failed() const { return failed; }
 
     // ContentListener
