@@ -61,6 +61,7 @@ void StorySession::Start() {
 
 void StorySession::PlayChapter(std::size_t index) {
     if (!episode || index >= episode->chapters.size()) {
+        if (episode) OnEpisodeEnd(episode->id); // the last chapter's end ends the episode
         finished = true;
         return;
     }

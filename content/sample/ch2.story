@@ -16,6 +16,7 @@ block ask_why
 show sky sky
 show sea sea
 show tower lighthouse
+voice audio/mara.wav
 Mara: She said the sea had taken enough from this town. She went to bring something back.
 Mara: She said you would understand when you found the ninth step.
 jump light_lamp
@@ -33,4 +34,5 @@ wait 1.5
 : The beam sweeps out across the water, and far away, a small boat turns toward it.
 stopbgm 3
 : The keeper's light is burning again.
-end episode
+# The episode's last chapter ends with the chapter end: the episode-end menu follows it.
+end chapter

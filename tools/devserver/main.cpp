@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "tools/devserver/DevServer.h"
@@ -11,10 +15,50 @@
 namespace {
 volatile std::sig_atomic_t stop = 0;
 void OnSignal(int) { stop = 1; }
+// A fault script: one fault a line, "<code or *> [after=N] [times=N] [status=N] [xstatus=N]
+// [delay=SECONDS] [close] [carry] [header=NAME:VALUE] [body=TEXT...]" ('#' starts a comment line;
+// body= takes the rest of the line). Throws on a word it does not know.
+std::vector<Quillora::DevServer::Fault> ReadFaults(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read the fault script " + path);
+    std::vector<Quillora::DevServer::Fault> faults;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word[0] == '#') continue;
+        Quillora::DevServer::Fault fault;
+        if (word != "*") fault.code = word;
+        while (words >> word) {
+            auto eq = word.find('=');
+            std::string key = word.substr(0, eq), value = eq == std::string::npos ? "" : word.substr(eq + 1);
+            if (key == "after") fault.after = std::stoi(value);
+            else if (key == "times") fault.times = std::stoi(value);
+            else if (key == "status") fault.httpStatus = std::stoi(value);
+            else if (key == "xstatus") fault.xStatus = std::stoi(value);
+            else if (key == "delay") fault.delaySeconds = std::stod(value);
+            else if (key == "close") fault.closeConnection = true;
+            else if (key == "carry") fault.carryOut = true;
+            else if (key == "header" && value.find(':') != std::string::npos)
+                fault.headers.emplace_back(value.substr(0, value.find(':')), value.substr(value.find(':') + 1));
+            else if (key == "body") {
+                std::string rest;
+                std::getline(words, rest);
+                fault.body = value + rest;
+                break;
+            } else throw std::runtime_error(path + ":" + std::to_string(number) + ": unknown word \"" + word + "\"");
+        }
+        faults.push_back(std::move(fault));
+    }
+    return faults;
+}
 } // namespace
 
 int main(int argc, char** argv) {
     Quillora::DevServer::DevServer::Settings settings;
+    std::string faultScript;
     settings.database = "devserver.sqlite";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -29,8 +73,10 @@ int main(int argc, char** argv) {
         else if (arg == "--content") settings.contentFolder = value();
         else if (arg == "--port") settings.port = std::stoi(value());
         else if (arg == "--client-id") settings.clientId = value();
+        else if (arg == "--faults") faultScript = value();
         else {
             std::fprintf(stderr, "usage: quillora-devserver [--db FILE] [--content FOLDER] [--port N] [--client-id ID]\n"
+                                 "                          [--faults SCRIPT]\n"
                                  "  the client secret comes from QUILLORA_CLIENT_SECRET when it is set\n");
             return 2;
         }
@@ -39,6 +85,8 @@ int main(int argc, char** argv) {
     if (const char* secret = std::getenv("QUILLORA_CLIENT_SECRET"); secret && *secret) settings.clientSecret = secret;
     try {
         Quillora::DevServer::DevServer server(settings);
+        if (!faultScript.empty())
+            for (auto& fault : ReadFaults(faultScript)) server.AddFault(std::move(fault));
         std::printf("%s\n", server.BaseUrl().c_str());
         std::fflush(stdout);
         std::signal(SIGINT, OnSignal);

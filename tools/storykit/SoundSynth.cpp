@@ -77,6 +77,12 @@ std::vector<float> Synthesize(const std::string& name, int rate) {
         out.assign(static_cast<std::size_t>(2.0 * rate), 0.0f);
         Note(out, rate, 0, 2.0, 880.0, 0.25);
         Note(out, rate, 0, 1.2, 1318.5, 0.1);
+    } else if (name == "mara") {
+        // A hummed three-syllable phrase in a low voice, standing in for a spoken line.
+        out.assign(static_cast<std::size_t>(1.5 * rate), 0.0f);
+        Note(out, rate, 0, 0.5, 196.0, 0.2);
+        Note(out, rate, 0.45, 0.5, 220.0, 0.2);
+        Note(out, rate, 0.9, 0.6, 174.61, 0.2);
     } else if (name == "chime") {
         out.assign(static_cast<std::size_t>(1.2 * rate), 0.0f);
         Note(out, rate, 0, 0.6, 659.25, 0.25);
