@@ -69,15 +69,16 @@ play() {
         --trace "$run/$trace" "$@" >"$run/$log" 2>&1 || status=$?
 }
 
-# play_then_kill <log> <trace> <tenths of a second> [pattern]: starts the player and kills it with
-# SIGKILL that long after the trace shows its first command (so the start sequence is not what is
-# timed), or as soon as the trace holds a line matching the pattern. Gives up after 120 s.
+# play_then_kill <log> <trace> <tenths of a second> [pattern] [limit seconds]: starts the player and
+# kills it with SIGKILL that long after the trace shows its first command (so the start sequence is
+# not what is timed), or as soon as the trace holds a line matching the pattern, or after the limit
+# (120 s by default).
 play_then_kill() {
-    local log=$1 trace=$2 tenths=$3 pattern=${4:-}
+    local log=$1 trace=$2 tenths=$3 pattern=${4:-} limit=${5:-120}
     "$QUILLORA_E2E_PLAYER" --server "$base" --data "$data" --headless --auto --trace "$run/$trace" \
         >"$run/$log" 2>&1 &
     local pid=$! ticks=0 playing=0
-    while kill -0 "$pid" 2>/dev/null && ((ticks < 1200)); do
+    while kill -0 "$pid" 2>/dev/null && ((ticks < limit * 10)); do
         if [[ -n "$pattern" ]] && grep -qE "$pattern" "$run/$trace" 2>/dev/null; then break; fi
         if ((playing == 0)) && grep -q '^command ' "$run/$trace" 2>/dev/null; then playing=1; fi
         if ((playing > 0)); then

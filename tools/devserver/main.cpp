@@ -1,4 +1,5 @@
 // quillora-devserver: the development content server for the demo and by-hand testing.
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,19 @@
 namespace {
 volatile std::sig_atomic_t stop = 0;
 void OnSignal(int) { stop = 1; }
+// "\xNN" in a body stands for that byte (a truncated or mistyped MessagePack reply).
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else out += text[i];
+    }
+    return out;
+}
+
 // A fault script: one fault a line, "<code or *> [after=N] [times=N] [status=N] [xstatus=N]
 // [delay=SECONDS] [close] [carry] [header=NAME:VALUE] [body=TEXT...]" ('#' starts a comment line;
 // body= takes the rest of the line). Throws on a word it does not know.
@@ -46,7 +60,7 @@ std::vector<Quillora::DevServer::Fault> ReadFaults(const std::string& path) {
             else if (key == "body") {
                 std::string rest;
                 std::getline(words, rest);
-                fault.body = value + rest;
+                fault.body = Unescape(value + rest);
                 break;
             } else throw std::runtime_error(path + ":" + std::to_string(number) + ": unknown word \"" + word + "\"");
         }
