@@ -9,6 +9,7 @@
 #include "player/stage/ImageScrollNode.h"
 #include "player/stage/Scene2D.h"
 #include "player/stage/SequenceNode.h"
+#include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
 
 namespace Quillora::Player {
@@ -45,6 +46,7 @@ StageScene StageScene::Create() {
     scene.sequenceNodes = scene.object->AddComponent<Scene2DNodes::SequenceNode>();
     scene.imageScrollNodes = scene.object->AddComponent<Scene2DNodes::ImageScrollNode>();
     scene.imageScrollNodes->_imageNode = scene.imageNodes;
+    scene.textNodes = scene.object->AddComponent<Scene2DNodes::TextNode>();
     scene.cameraAlphaNodes = scene.object->AddComponent<Scene2DNodes::Legacy::CameraAlphaNode>();
     scene.dragonbonesTagsNodes = scene.object->AddComponent<Scene2DNodes::Legacy::DragonbonesTagsNode>();
     scene.breathNodes = scene.object->AddComponent<Scene2DNodes::Legacy::BreathNode>();
