@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "host/core/GameObject.h"
+#include "host/core/TestLoop.h"
+#include "ui/GameTextUI.h"
 #include "ui/UiElements.h"
 
 namespace Quillora::Testing {
@@ -75,5 +77,41 @@ T* MakeElement(Host::GameObject* parent, const std::string& name) {
     auto object = Host::GameObject::Create(name, parent);
     return object->AddComponent<T>();
 }
+
+// A dialogue box of fake elements: text 300 wide, speaker box 200 wide, speaker background 80
+// wide as designed with 5 + 7 padding; a fake text is 0.5 x font size per character wide.
+struct FakeDialogueBox {
+    Host::TestLoop loop{0.01f};
+    std::shared_ptr<Host::GameObject> object = Host::GameObject::Create("TextBox");
+    Player::UI::GameTextUI* box = object->AddComponent<Player::UI::GameTextUI>();
+    FakeElement* speakerBox = MakeElement<FakeElement>(object.get(), "SpeakerBox");
+    FakeImage* textBg = MakeElement<FakeImage>(object.get(), "TextBg");
+    FakeImage* speakerBg = MakeElement<FakeImage>(speakerBox->GetGameObject(), "SpeakerBg");
+    FakeText* speaker = MakeElement<FakeText>(speakerBg->GetGameObject(), "Speaker");
+    FakeText* text = MakeElement<FakeText>(object.get(), "Text");
+    FakeText* textJp = MakeElement<FakeText>(object.get(), "TextJp");
+    FakeElement* autoOn = MakeElement<FakeElement>(object.get(), "AutoOn");
+    FakeElement* autoOff = MakeElement<FakeElement>(object.get(), "AutoOff");
+    FakeElement* ready = MakeElement<FakeElement>(object.get(), "Ready");
+    FakeFitter* fitter;
+    FakeDialogueBox() {
+        Player::UI::GameTextUI::speakerMinWidth = 0;
+        speakerBox->rect.width = 200;
+        fitter = speakerBg->GetGameObject()->AddComponent<FakeFitter>();
+        speakerBg->GetGameObject()->AddComponent<FakeGroup>();
+        box->_speakerBox = speakerBox;
+        box->_textBg = textBg;
+        box->_speakerBg = speakerBg;
+        box->_speaker = speaker;
+        box->_text = text;
+        box->_textJp = textJp;
+        box->_autoOnBtn = autoOn;
+        box->_autoOffBtn = autoOff;
+        box->_readyIcon = ready;
+        box->SetJapaneseText(false);
+    }
+    ~FakeDialogueBox() { Player::UI::GameTextUI::speakerMinWidth = 0; }
+};
+
 
 } // namespace Quillora::Testing
