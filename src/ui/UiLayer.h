@@ -8,6 +8,7 @@
 #include "host/core/Math.h"
 #include "host/render/Mesh.h"
 #include "host/text/TextMesh.h"
+#include "host/text/TextRenderer.h"
 #include "ui/GameUIView.h"
 #include "ui/UiElements.h"
 
@@ -65,6 +66,8 @@ public:
     explicit UiPanel(UiPlacement placement = {}, Host::Color color = {1, 1, 1, 1})
         : placement(placement), color(color) {}
     ~UiPanel() override;
+    // Brings the drawn rectangle up to date.
+    void Refresh();
     Host::Vec2 GetSizeDelta() const override { return placement.sizeDelta; }
     void SetSizeDelta(Host::Vec2 size) override { placement.sizeDelta = size; }
     Host::Rect GetRect() override;
@@ -81,38 +84,40 @@ protected:
 private:
     Host::Color color;
     Host::MeshPtr mesh;
+    Host::MeshRenderer* renderer = nullptr;
     Host::Rect built{0, 0, -1, -1};
 };
 
-// A text in its rectangle.
+// A text in its rectangle, drawn by a text renderer on its object.
 class UiLabel : public UiText {
 public:
-    explicit UiLabel(UiPlacement placement = {}, Host::TextSettings settings = {}) : placement(placement) {
-        mesh.SetSettings(settings);
-    }
+    explicit UiLabel(UiPlacement placement = {}, Host::TextSettings settings = {})
+        : placement(placement), initial(settings) {}
     Host::Vec2 GetSizeDelta() const override { return placement.sizeDelta; }
     void SetSizeDelta(Host::Vec2 size) override { placement.sizeDelta = size; }
     Host::Rect GetRect() override;
-    const std::string& GetText() const override { return mesh.Text(); }
-    void SetText(std::string_view text) override { mesh.SetText(text); }
-    int GetFontSize() const override { return mesh.Settings().style.size; }
+    const std::string& GetText() const override;
+    void SetText(std::string_view text) override { Mesh().SetText(text); }
+    int GetFontSize() const override;
     void SetFontSize(int size) override;
-    bool IsBestFit() const override { return mesh.Settings().bestFit; }
+    bool IsBestFit() const override;
     void SetBestFit(bool on) override;
-    int BestFitMinSize() const override { return mesh.Settings().minSize; }
-    int BestFitMaxSize() const override { return mesh.Settings().maxSize; }
+    int BestFitMinSize() const override;
+    int BestFitMaxSize() const override;
     float PreferredWidth() override;
-    Host::TextMesh& Mesh() { return mesh; }
-    // Lays the text out in the element's rectangle.
+    Host::TextMesh& Mesh() const;
+    // Lays the text out in the element's rectangle and updates what it draws.
     void Refresh();
 
     UiPlacement placement;
 
 protected:
-    void LateUpdate() override;
+    void LateUpdate() override { Refresh(); }
 
 private:
-    Host::TextMesh mesh;
+    Host::TextRenderer& Renderer() const;
+    Host::TextSettings initial;
+    mutable Host::TextRenderer* renderer = nullptr;
 };
 
 // Runs an action on a tap that starts and ends on the button's panel.
@@ -158,6 +163,8 @@ public:
     std::optional<Scaler> GetScaler() override { return scaler; }
     Host::Rect Rect() const;
     Host::Camera* GetCamera() const { return camera; }
+    // A new design size: the layer is laid out for the screen again.
+    void SetReferenceResolution(Host::Vec2 size);
 
     // The topmost raycast target under a screen point (the one nearest the camera, then the later
     // in the hierarchy), or null.
