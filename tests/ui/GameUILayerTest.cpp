@@ -70,3 +70,67 @@ TEST(GameUILayer, TheBoxShowsTheSpeakerAndStyledText) {
     EXPECT_TRUE(MatchesGolden(f.Frame(), "ui_box_speaker_styled", 24, 40));
     EXPECT_EQ(Host::Graphics::TakeErrorCount(), 0);
 }
+
+TEST(GameUILayer, AJapaneseLineWrapsAndFitsItsFont) {
+    LayerFrame f;
+    if (!f.HasDevice()) GTEST_SKIP() << "no GLES 3 device";
+    f.bridge->SetJapaneseText(true);
+    f.Line("マラ", "<b>あなたが灯台守のお孫さんね？</b>これはあなた宛てに届いたの。切手も差出人の住所もないのよ。");
+    EXPECT_GT(f.layer.textBox->jpReferenceWidth, 0);
+    f.Frame();
+    EXPECT_TRUE(MatchesGolden(f.Frame(), "ui_box_japanese", 24, 40));
+}
+
+TEST(GameUILayer, TheCanvasKeepsItsHeightOnAnotherScreenShape) {
+    LayerFrame f(360, 270); // 4:3: the box is narrower, the text wraps sooner
+    if (!f.HasDevice()) GTEST_SKIP() << "no GLES 3 device";
+    f.Line("Mara", "Only your name, in handwriting I have not seen for twenty years.");
+    f.Frame();
+    EXPECT_NEAR(f.layer.root->Rect().width, 960, 0.01f);
+    EXPECT_NEAR(f.layer.root->Rect().height, 720, 0.01f);
+    EXPECT_TRUE(MatchesGolden(f.Frame(), "ui_box_four_thirds", 24, 40));
+}
+
+TEST(GameUILayer, AMessageShowsOverTheBoxAndItsOkButtonClosesIt) {
+    LayerFrame f;
+    if (!f.HasDevice()) GTEST_SKIP() << "no GLES 3 device";
+    f.Line("", "That night the wind knocks at the shutters, steady as a knuckle.");
+    int oks = 0;
+    f.bridge->ShowModal("A sound in the night", "Somewhere out on the headland, a bell rings once.", [&] { ++oks; });
+    f.Frame();
+    EXPECT_TRUE(MatchesGolden(f.Frame(), "ui_message_over_box", 24, 40));
+    // A tap on the button closes the message; one on the dimmed background does nothing.
+    Host::Rect dim = f.layer.root->ScreenRect(*f.layer.textPanel);
+    f.loop.Tap({dim.x + 4, dim.y + 4});
+    f.loop.Step();
+    EXPECT_EQ(oks, 0);
+    Host::Rect ok = f.layer.root->ScreenRect(*f.layer.okButton);
+    f.loop.Tap({ok.x + ok.width / 2, ok.y + ok.height / 2});
+    f.loop.Step();
+    EXPECT_EQ(oks, 1);
+    EXPECT_FALSE(f.layer.modals->HasModals());
+}
+
+TEST(GameUILayer, DrawnIntoATargetTheTypingTextIsCompleteAndTheLayoutComesBack) {
+    LayerFrame f;
+    if (!f.HasDevice()) GTEST_SKIP() << "no GLES 3 device";
+    f.bridge->SetBoxVisible(true);
+    f.bridge->SetText("Mara", "The third bell?");
+    f.Frame();
+    ASSERT_FALSE(f.bridge->IsTextComplete());
+    const UiCanvas::Layout before = f.layer.root->GetLayout();
+    auto target = Host::RenderTarget::Create(240, 240);
+    ASSERT_NE(target, nullptr);
+    f.bridge->RenderTo(target.get());
+    EXPECT_TRUE(f.bridge->IsTextComplete());
+    EXPECT_EQ(f.layer.camera->GetTargetTexture(), nullptr);
+    const UiCanvas::Layout after = f.layer.root->GetLayout();
+    EXPECT_EQ(after.offsetMin, before.offsetMin);
+    EXPECT_EQ(after.scale, before.scale);
+    auto image = Host::Graphics::ReadPixels(target);
+    ASSERT_TRUE(image.has_value());
+    // A square target at the reference height: the box spans it, dark against the cleared target.
+    const Host::Color32 panel = image->At(120, 20);
+    EXPECT_LT(panel.r, 40);
+    EXPECT_GT(panel.a, 200);
+}
