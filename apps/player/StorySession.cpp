@@ -22,7 +22,8 @@
 #include "ui/GameUIBridge.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalUI.h"
-#include "ui/UiLayer.h"
+#include "host/ui/Selectable.h"
+#include "ui/UiElements.h"
 
 namespace Quillora::PlayerApp {
 
@@ -88,9 +89,7 @@ void StorySession::PlayChapter(std::size_t index) {
         if (!session) return;
         if (!scene) return session->Fail("The scene data of a chapter cannot be read");
         Player::Scene2D::Install(*scene);
-        if (scene->width > 0 && scene->height > 0)
-            session->layer.root->SetReferenceResolution(
-                {static_cast<float>(scene->width), static_cast<float>(scene->height)});
+        session->layer.SetReferenceResolution({static_cast<float>(scene->width), static_cast<float>(scene->height)});
         session->LoadChapter(path);
     });
 }
@@ -149,9 +148,8 @@ bool StorySession::FollowMessage() {
     return open;
 }
 
-void StorySession::TapOn(Player::UI::UiElement& element) {
-    Host::Rect r = layer.root->ScreenRect(element);
-    Host::Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+void StorySession::TapOn(Host::Component& element) {
+    Host::Vec2 at = layer.ScreenCenter(*element.GetGameObject());
     Host::Input::QueuePointer(true, at);
     Host::Input::QueuePointer(false, at);
 }

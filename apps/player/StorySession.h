@@ -12,7 +12,6 @@
 
 namespace Quillora::Player::UI {
 class GameUIBridge;
-class UiElement;
 } // namespace Quillora::Player::UI
 
 namespace Quillora::PlayerApp {
@@ -67,7 +66,7 @@ private:
     Options options;
     // Prints a message once the in-game stack shows it; true while one is open.
     bool FollowMessage();
-    void TapOn(Player::UI::UiElement& element);
+    void TapOn(Host::Component& element);
 
     std::shared_ptr<ConsoleTextBoxView> view;
     Player::UI::GameUILayer layer;

@@ -7,6 +7,12 @@
 namespace Host {
 class Camera;
 class GameObject;
+namespace UI {
+class Button;
+class CanvasScaler;
+class Canvas;
+class Image;
+} // namespace UI
 } // namespace Host
 
 namespace Quillora::Player::UI {
@@ -15,14 +21,12 @@ class GameTextUI;
 class GameUIView;
 class ModalMessage;
 class ModalUI;
-class UiLabel;
-class UiPanel;
-class UiRoot;
 
-// The in-game layer built in code: a camera drawing above the stage, a canvas designed for a
-// reference resolution (the stage canvas), the dialogue box at the bottom and the in-game modal
-// stack with its message view above everything. Taps on its buttons and modal backgrounds are its
-// own; everything else reaches the story.
+// The in-game layer built in code on the host's widgets: a camera drawing above the stage, a
+// canvas scaled with the screen from a reference resolution (the stage canvas, matched by height),
+// the dialogue box at the bottom and the in-game modal stack with its message view above
+// everything, and an event system. Only buttons and modal backgrounds are raycast targets, so a
+// tap anywhere else reaches the story.
 struct GameUILayer {
     // The render layer of everything the in-game layer draws.
     static constexpr int RenderLayer = 5;
@@ -35,18 +39,23 @@ struct GameUILayer {
     std::shared_ptr<Host::GameObject> object; // owns everything below
     GameUIView* view = nullptr;
     Host::Camera* camera = nullptr;
-    UiRoot* root = nullptr;
+    Host::UI::Canvas* canvas = nullptr;
+    Host::UI::CanvasScaler* scaler = nullptr;
     GameTextUI* textBox = nullptr;
-    UiPanel* textPanel = nullptr;
-    UiPanel* autoOnButton = nullptr;
-    UiPanel* autoOffButton = nullptr;
-    UiPanel* closeButton = nullptr;
+    Host::UI::Image* textPanel = nullptr;
+    Host::UI::Button* autoOnButton = nullptr;
+    Host::UI::Button* autoOffButton = nullptr;
+    Host::UI::Button* closeButton = nullptr;
     ModalUI* modals = nullptr;
     ModalMessage* message = nullptr;
-    UiPanel* okButton = nullptr;
+    Host::UI::Button* okButton = nullptr;
 
-    // Builds the layer; the pointer is over it (for the engine) while it is on one of its targets.
     static GameUILayer Create(Host::Vec2 referenceResolution);
+    // The design size (the stage canvas of the chapter); ignored when not above 0.
+    void SetReferenceResolution(Host::Vec2 size) const;
+    // Where an element of the layer is on the screen (for taps of autoplay and tests).
+    Host::Rect ScreenRect(const Host::GameObject& element) const;
+    Host::Vec2 ScreenCenter(const Host::GameObject& element) const;
 };
 
 } // namespace Quillora::Player::UI

@@ -16,7 +16,10 @@
 #include "ui/I18N.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalUI.h"
-#include "ui/UiLayer.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Image.h"
+#include "host/ui/Selectable.h"
+#include "ui/UiWidgets.h"
 
 using namespace Quillora::Player;
 using namespace Quillora::Player::UI;
@@ -86,8 +89,8 @@ TEST(GameUILayer, TheCanvasKeepsItsHeightOnAnotherScreenShape) {
     if (!f.HasDevice()) GTEST_SKIP() << "no GLES 3 device";
     f.Line("Mara", "Only your name, in handwriting I have not seen for twenty years.");
     f.Frame();
-    EXPECT_NEAR(f.layer.root->Rect().width, 960, 0.01f);
-    EXPECT_NEAR(f.layer.root->Rect().height, 720, 0.01f);
+    EXPECT_NEAR(f.layer.canvas->GetRectTransform()->Width(), 960, 0.01f);
+    EXPECT_NEAR(f.layer.canvas->GetRectTransform()->Height(), 720, 0.01f);
     EXPECT_TRUE(MatchesGolden(f.Frame(), "ui_box_four_thirds", 24, 40));
 }
 
@@ -100,12 +103,11 @@ TEST(GameUILayer, AMessageShowsOverTheBoxAndItsOkButtonClosesIt) {
     f.Frame();
     EXPECT_TRUE(MatchesGolden(f.Frame(), "ui_message_over_box", 24, 40));
     // A tap on the button closes the message; one on the dimmed background does nothing.
-    Host::Rect dim = f.layer.root->ScreenRect(*f.layer.textPanel);
+    Host::Rect dim = f.layer.ScreenRect(*f.layer.textPanel->GetGameObject());
     f.loop.Tap({dim.x + 4, dim.y + 4});
     f.loop.Step();
     EXPECT_EQ(oks, 0);
-    Host::Rect ok = f.layer.root->ScreenRect(*f.layer.okButton);
-    f.loop.Tap({ok.x + ok.width / 2, ok.y + ok.height / 2});
+    f.loop.Tap(f.layer.ScreenCenter(*f.layer.okButton->GetGameObject()));
     f.loop.Step();
     EXPECT_EQ(oks, 1);
     EXPECT_FALSE(f.layer.modals->HasModals());
@@ -118,13 +120,14 @@ TEST(GameUILayer, DrawnIntoATargetTheTypingTextIsCompleteAndTheLayoutComesBack) 
     f.bridge->SetText("Mara", "The third bell?");
     f.Frame();
     ASSERT_FALSE(f.bridge->IsTextComplete());
-    const UiCanvas::Layout before = f.layer.root->GetLayout();
+    UiCanvas& canvas = *f.layer.view->_canvas;
+    const UiCanvas::Layout before = canvas.GetLayout();
     auto target = Host::RenderTarget::Create(240, 240);
     ASSERT_NE(target, nullptr);
     f.bridge->RenderTo(target.get());
     EXPECT_TRUE(f.bridge->IsTextComplete());
     EXPECT_EQ(f.layer.camera->GetTargetTexture(), nullptr);
-    const UiCanvas::Layout after = f.layer.root->GetLayout();
+    const UiCanvas::Layout after = canvas.GetLayout();
     EXPECT_EQ(after.offsetMin, before.offsetMin);
     EXPECT_EQ(after.scale, before.scale);
     auto image = Host::Graphics::ReadPixels(target);

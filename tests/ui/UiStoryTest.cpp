@@ -12,7 +12,9 @@
 #include "ui/GameTextUI.h"
 #include "ui/GameUIBridge.h"
 #include "ui/GameUILayer.h"
-#include "ui/UiLayer.h"
+#include "host/ui/Image.h"
+#include "host/ui/Selectable.h"
+#include "ui/UiElements.h"
 
 using namespace Quillora::Player;
 using namespace Quillora::Player::UI;
@@ -64,9 +66,8 @@ struct StoryWithLayer : ::testing::Test {
         Content::SetListener(nullptr);
         Engine::SetPointerOverUI(nullptr);
     }
-    void TapOn(UiElement& element) {
-        Host::Rect r = layer.root->ScreenRect(element);
-        loop.Tap({r.x + r.width / 2, r.y + r.height / 2});
+    void TapOn(Host::Component& element) {
+        loop.Tap(layer.ScreenCenter(*element.GetGameObject()));
         loop.Step();
     }
     std::string Shown() { return layer.textBox->ActiveText()->GetText(); }
@@ -78,8 +79,8 @@ TEST_F(StoryWithLayer, ATapOnAButtonIsConsumedAndOneOnThePanelContinuesTheStory)
     ASSERT_TRUE(layer.textBox->IsTyping());
     TapOn(*layer.autoOffButton); // the button's: auto mode on, the text types on
     EXPECT_TRUE(content->IsAutoMode());
-    EXPECT_TRUE(layer.autoOnButton->IsActive());
-    EXPECT_FALSE(layer.autoOffButton->IsActive());
+    EXPECT_TRUE(layer.autoOnButton->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(layer.autoOffButton->GetGameObject()->ActiveSelf());
     TapOn(*layer.autoOnButton);
     EXPECT_FALSE(content->IsAutoMode());
     EXPECT_TRUE(listener->inputs.empty());
