@@ -5,6 +5,7 @@
 #include "player/stage/DragonbonesTagsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
+#include "player/stage/ParticlesNode.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
@@ -23,6 +24,7 @@ void RegisterStageRecords() {
         RegisterRecords<Scene2DNodes::Legacy::CameraAlphaNode::Description>(); // CameraAlphaNode.h
         RegisterRecords<Scene2DNodes::Legacy::DragonbonesTagsNode::Description>(); // DragonbonesTagsNode.h
         RegisterRecords<Scene2DNodes::Legacy::BreathNode::Description>(); // BreathNode.h
+        RegisterRecords<Scene2DNodes::ParticlesNode::Description>(); // ParticlesNode.h
         return true;
     }();
     (void)registered;

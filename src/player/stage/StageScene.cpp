@@ -7,6 +7,7 @@
 #include "player/stage/DragonbonesTagsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
+#include "player/stage/ParticlesNode.h"
 #include "player/stage/Scene2D.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/TextNode.h"
@@ -50,6 +51,7 @@ StageScene StageScene::Create() {
     scene.cameraAlphaNodes = scene.object->AddComponent<Scene2DNodes::Legacy::CameraAlphaNode>();
     scene.dragonbonesTagsNodes = scene.object->AddComponent<Scene2DNodes::Legacy::DragonbonesTagsNode>();
     scene.breathNodes = scene.object->AddComponent<Scene2DNodes::Legacy::BreathNode>();
+    scene.particlesNodes = scene.object->AddComponent<Scene2DNodes::ParticlesNode>();
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;

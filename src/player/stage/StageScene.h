@@ -18,6 +18,7 @@ class ImageNode;
 class ImageScrollNode;
 class SequenceNode;
 class TextNode;
+class ParticlesNode;
 namespace Legacy {
 class BreathNode;
 class CameraAlphaNode;
@@ -50,6 +51,7 @@ struct StageScene {
     Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
     Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
+    Scene2DNodes::ParticlesNode* particlesNodes = nullptr;
 
     static StageScene Create();
 };
