@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "host/core/Input.h"
 #include "host/render/Camera.h"
 #include "host/render/Graphics.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/EventSystem.h"
 #include "host/ui/Image.h"
+#include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 #include "host/window/RenderTestLoop.h"
 
@@ -23,6 +25,7 @@ class UiTest : public ::testing::Test {
 protected:
     void Open(int width, int height) {
         loop = std::make_unique<Host::RenderTestLoop>(width, height);
+        Host::Screen::SetSize(width, height); // the same without a device, so events work anyway
         cameraObject = Host::GameObject::Create("UICamera");
         cameraObject->SetLocalPosition({0, 0, -10});
         camera = cameraObject->AddComponent<Host::Camera>();
@@ -50,6 +53,15 @@ protected:
         auto* image = rt->GetGameObject()->AddComponent<Host::UI::Image>();
         image->SetColor(color);
         return image;
+    }
+
+    // A button on an image, counting its clicks.
+    Host::UI::Button* AddButton(const std::string& name, Host::GameObject* parent, float x, float y, float w, float h,
+                                int* clicks) {
+        auto* image = AddImage(name, parent, {1, 1, 1, 1}, x, y, w, h);
+        auto* button = image->GetGameObject()->AddComponent<Host::UI::Button>();
+        if (clicks) button->onClick.AddListener([clicks] { ++*clicks; });
+        return button;
     }
 
     Host::Image Frame() {

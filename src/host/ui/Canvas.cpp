@@ -106,6 +106,18 @@ void Canvas::FitToCamera() {
     if (GetGameObject()->GetLocalScale() != Vec3{s, s, s}) GetGameObject()->SetLocalScale({s, s, s});
 }
 
+bool ScreenPointToLocal(const RectTransform& rect, Vec2 screenPoint, Vec2& local) {
+    GameObject* object = rect.GetGameObject();
+    Canvas* canvas = nullptr;
+    for (GameObject* o = object; o && !canvas; o = o->GetParent()) canvas = o->GetComponent<Canvas>();
+    Camera* cam = canvas ? canvas->GetWorldCamera() : nullptr;
+    if (!cam || !cam->GetGameObject()) return false;
+    float distance = object->GetPosition().z - cam->GetGameObject()->GetPosition().z;
+    Vec3 p = object->InverseTransformPoint(cam->ScreenToWorldPoint({screenPoint.x, screenPoint.y, distance}));
+    local = {p.x, p.y};
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
 float CanvasScaler::ScaleFactorFor(int width, int height) const {
     float result = 1;
     switch (uiScaleMode) {

@@ -57,6 +57,10 @@ private:
     Loop::HookId hook = 0;
 };
 
+// A screen point in a rectangle's local space, through the camera of the canvas above it; false
+// without a canvas camera.
+bool ScreenPointToLocal(const RectTransform& rect, Vec2 screenPoint, Vec2& local);
+
 // How a canvas in front of a camera scales with the output size. Constant pixel size: one canvas
 // unit is scaleFactor pixels. Scale with screen size: the reference resolution scaled to match the
 // output's width (match 0), height (match 1) or between them in log space. Constant physical size:

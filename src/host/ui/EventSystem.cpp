@@ -275,7 +275,7 @@ void EventSystem::ProcessPointer(PointerEventData& data, Vec2 position, bool pre
     data.delta = pressed ? Vec2{} : Vec2{position.x - data.position.x, position.y - data.position.y};
     data.position = position;
     Raycast(data);
-    if ((pressed || held) && data.pointerCurrentRaycast.gameObject) overUIThisFrame = true;
+    if ((pressed || held || released) && data.pointerCurrentRaycast.gameObject) overUIThisFrame = true;
     ProcessPress(data, pressed, false, touch);
     if (!touch || !released) {
         if (!touch) HandleEnterExit(data, data.pointerCurrentRaycast.gameObject);
