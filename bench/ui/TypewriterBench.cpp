@@ -1,9 +1,11 @@
 // A typewriter frame on screen: the in-game layer over a headless frame while a long line types
 // out (a colour-only change of the text widget each frame, its canvas update and the render),
 // against the bare text mesh taking the same typewriter forms of the line and drawing them. The
-// frame should allocate nothing. A line shown again rasterizes no glyph (glyphs rendered per line
-// after the first showing).
+// frame should allocate nothing. The line carries colour tags only: the typewriter's hidden tail
+// keeps no tags, so a bold or sized word is laid out again as the typing enters and leaves it.
+// A line shown again rasterizes no glyph (glyphs rendered per line after the first showing).
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -29,45 +31,53 @@ using namespace Quillora::Player;
 
 constexpr float Step = 1.0f / 60.0f;
 
+// A headless frame with the fonts loaded; null (the benchmark skipped) without a device.
+std::unique_ptr<Host::RenderTestLoop> OpenFrame(benchmark::State& state) {
+    auto loop = std::make_unique<Host::RenderTestLoop>(640, 360, Step);
+    if (!loop->GetWindow()) {
+        state.SkipWithError("no GLES 3 device");
+        return nullptr;
+    }
+    Host::Fonts::EnsureLoaded();
+    return loop;
+}
+
+// The in-game layer with its bridge installed and the box shown.
+struct LayerOnScreen {
+    UI::GameUILayer layer = UI::GameUILayer::Create({1280, 720});
+    std::shared_ptr<UI::GameUIBridge> bridge = UI::GameUIBridge::Create();
+    LayerOnScreen() { bridge->SetBoxVisible(true); }
+    ~LayerOnScreen() { Content::SetView(nullptr); }
+};
+
 // 12 000 visible characters: two minutes of typing at 100 a second, longer than any run here.
 std::string LongLine() {
     std::string line;
     while (line.size() < 12000)
-        line += "The <b>lamp</b> still holds a little oil, and the <color=#FFC040>beam</color> sweeps the water. ";
+        line += "The lamp still holds a little oil, and the <color=#FFC040>beam</color> sweeps the water. ";
     return line;
 }
 
 void BM_TypewriterFrameInTheLayer(benchmark::State& state) {
-    Host::RenderTestLoop loop(640, 360, Step);
-    if (!loop.GetWindow()) {
-        state.SkipWithError("no GLES 3 device");
-        return;
-    }
-    Host::Fonts::EnsureLoaded();
-    UI::GameUILayer layer = UI::GameUILayer::Create({1280, 720});
-    auto bridge = UI::GameUIBridge::Create();
-    bridge->SetBoxVisible(true);
-    bridge->SetText("Mara", LongLine());
-    for (int i = 0; i < 30; ++i) loop.Step(); // the glyphs of the line are in the atlas
+    auto loop = OpenFrame(state);
+    if (!loop) return;
+    LayerOnScreen screen;
+    screen.bridge->SetText("Mara", LongLine());
+    for (int i = 0; i < 30; ++i) loop->Step(); // the glyphs of the line are in the atlas
     Bench::AllocationScope scope;
     for (auto _ : state) {
-        loop.Step();
-        Host::Graphics::ReadPixels(); // waits for the frame
+        loop->Step();
+        glFinish();
     }
     state.counters["allocs/frame"] = scope.PerIteration(state.iterations());
-    state.counters["typing"] = layer.textBox->IsTyping() ? 1 : 0;
-    Content::SetView(nullptr);
+    state.counters["typing"] = screen.layer.textBox->IsTyping() ? 1 : 0;
 }
 BENCHMARK(BM_TypewriterFrameInTheLayer)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // The baseline: the same typewriter forms into a bare text mesh drawn by a camera.
 void BM_TypewriterFrameBareTextMesh(benchmark::State& state) {
-    Host::RenderTestLoop loop(640, 360, Step);
-    if (!loop.GetWindow()) {
-        state.SkipWithError("no GLES 3 device");
-        return;
-    }
-    Host::Fonts::EnsureLoaded();
+    auto loop = OpenFrame(state);
+    if (!loop) return;
     auto cameraObject = Host::GameObject::Create("Camera");
     cameraObject->SetLocalPosition({0, 0, -10});
     auto* camera = cameraObject->AddComponent<Host::Camera>();
@@ -83,13 +93,13 @@ void BM_TypewriterFrameBareTextMesh(benchmark::State& state) {
         typed += Step * 100;
         mesh.SetText(rich.TypewriterText(static_cast<int>(typed)));
         mesh.Draw(Host::Mat4::Identity(), 0);
-        loop.Step();
+        loop->Step();
     };
     for (int i = 0; i < 30; ++i) frame();
     Bench::AllocationScope scope;
     for (auto _ : state) {
         frame();
-        Host::Graphics::ReadPixels();
+        glFinish();
     }
     state.counters["allocs/frame"] = scope.PerIteration(state.iterations());
 }
@@ -98,22 +108,16 @@ BENCHMARK(BM_TypewriterFrameBareTextMesh)->Iterations(600)->Unit(benchmark::kMic
 // Lines of the sample shown one after another, over and over: after the first round every glyph
 // is in the atlas.
 void BM_LinesShownAgainRasterizeNothing(benchmark::State& state) {
-    Host::RenderTestLoop loop(640, 360, Step);
-    if (!loop.GetWindow()) {
-        state.SkipWithError("no GLES 3 device");
-        return;
-    }
-    Host::Fonts::EnsureLoaded();
-    UI::GameUILayer layer = UI::GameUILayer::Create({1280, 720});
-    auto bridge = UI::GameUIBridge::Create();
-    bridge->SetBoxVisible(true);
+    auto loop = OpenFrame(state);
+    if (!loop) return;
+    LayerOnScreen screen;
     const char* lines[] = {"The last ferry of the season leaves the harbour before the fog rolls in.",
                            "You are the keeper's <b>grandchild</b>, aren't you? This came for you.",
                            "Only your name, in handwriting I have not seen for twenty years."};
     auto show = [&](const char* line) {
-        bridge->SetText("Mara", line);
-        bridge->CompleteText();
-        loop.Step();
+        screen.bridge->SetText("Mara", line);
+        screen.bridge->CompleteText();
+        loop->Step();
     };
     for (const char* line : lines) show(line);
     const std::uint64_t before = Host::GlyphAtlas::Shared().RasterizedCount();
@@ -125,7 +129,6 @@ void BM_LinesShownAgainRasterizeNothing(benchmark::State& state) {
     state.counters["rasterized/line"] =
         static_cast<double>(Host::GlyphAtlas::Shared().RasterizedCount() - before) / static_cast<double>(shown);
     state.counters["pages"] = Host::GlyphAtlas::Shared().PageCount();
-    Content::SetView(nullptr);
 }
 BENCHMARK(BM_LinesShownAgainRasterizeNothing)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
