@@ -24,6 +24,16 @@ constexpr unsigned PaddingAlignment = 16;
 constexpr const char* LoopOption = ":input-repeat=65535";
 constexpr const char* NoPictureMessage = "the source holds no picture";
 
+// One instance that lives for the process keeps libvlc's plugin modules loaded, so opening a
+// player does not load them again and what they allocate stays attributable to them.
+void KeepModulesLoaded() {
+    static libvlc_instance_t* keeper = [] {
+        const char* options[] = {"--no-xlib", "--quiet"};
+        return libvlc_new(2, options);
+    }();
+    (void)keeper;
+}
+
 bool IsUrl(const std::string& s) {
     return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0 || s.rfind("file://", 0) == 0;
 }
@@ -54,6 +64,7 @@ struct VideoPlayer::Shared {
     libvlc_instance_t* instance = nullptr;
     libvlc_media_player_t* player = nullptr;
     std::unique_ptr<AudioPcmVoice> voice;
+    std::vector<float> audioScratch; // audio thread only
 
     std::mutex frameLock; // guards the fields below up to `refused`
     unsigned width = 0, height = 0;
@@ -121,9 +132,14 @@ struct VideoPlayer::Shared {
         s->newFrame = true;
     }
 
+    // libvlc's memory audio output delivers native 16-bit samples; the voice takes floats.
     static void AudioPlay(void* opaque, const void* samples, unsigned count, std::int64_t) {
         auto* s = static_cast<Shared*>(opaque);
-        if (s->voice) s->voice->Push(static_cast<const float*>(samples), count);
+        if (!s->voice) return;
+        const auto* in = static_cast<const std::int16_t*>(samples);
+        s->audioScratch.resize(std::size_t{count} * AudioOutput::Channels); // grows once (audio thread)
+        for (std::size_t i = 0; i < s->audioScratch.size(); ++i) s->audioScratch[i] = in[i] / 32768.0f;
+        s->voice->Push(s->audioScratch.data(), count);
     }
     static void AudioPause(void* opaque, std::int64_t) {
         if (auto* s = static_cast<Shared*>(opaque); s->voice) s->voice->SetPaused(true);
@@ -159,12 +175,14 @@ VideoPlayer::~VideoPlayer() { Release(); }
 void VideoPlayer::Prepare() {
     Release();
     prepared = false;
+    holdPicture = false;
     ended = false;
     failed = false;
     frameCount = 0;
     formatSeen = 0;
     shared = std::make_shared<Shared>();
     Shared* s = shared.get();
+    KeepModulesLoaded();
 
     std::vector<const char*> options = {"--no-xlib", "--no-video-title-show", "--video-filter=transform{type=vflip}",
                                         "--no-osd", "--no-stats", "--no-sub-autodetect-file", "--no-snapshot-preview"};
@@ -188,7 +206,7 @@ void VideoPlayer::Prepare() {
         s->voice->SetVolume(trackVolume);
         libvlc_audio_set_callbacks(s->player, &Shared::AudioPlay, &Shared::AudioPause, &Shared::AudioResume,
                                    &Shared::AudioFlush, nullptr, s);
-        libvlc_audio_set_format(s->player, "FL32", AudioOutput::SampleRate, AudioOutput::Channels);
+        libvlc_audio_set_format(s->player, "S16N", AudioOutput::SampleRate, AudioOutput::Channels);
     }
     libvlc_event_manager_t* events = libvlc_media_player_event_manager(s->player);
     libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError, &Shared::OnEvent, s);
@@ -198,6 +216,7 @@ void VideoPlayer::Prepare() {
 
 void VideoPlayer::Play() {
     playRequested = true;
+    holdPicture = false;
     if (!shared) return Prepare();
     if (!shared->player) return;
     if (ended) {
@@ -279,7 +298,7 @@ void VideoPlayer::TakeFrame() {
             height = static_cast<int>(s.height);
         }
     }
-    if (!fresh) return;
+    if (!fresh || holdPicture) return;
     if (!texture || texture->IsDestroyed() || texture->Width() != width || texture->Height() != height) {
         if (texture) Texture::Destroy(texture);
         texture = Texture::Create(width, height, TextureFormat::RGBA32, false);
@@ -326,7 +345,10 @@ void VideoPlayer::Update() {
     }
     if (!prepared && frameCount > 0 && texture) {
         prepared = true;
-        if (!playRequested) libvlc_media_player_set_pause(shared->player, 1);
+        if (!playRequested) {
+            libvlc_media_player_set_pause(shared->player, 1);
+            holdPicture = true; // pictures decoded before the pause took hold are not shown
+        }
         Raise(preparedHandlers.list, *this);
     }
     if (refused && !prepared) RaiseError("the picture size is not supported");

@@ -116,6 +116,7 @@ private:
     std::uint64_t formatSeen = 0;
     bool prepared = false;
     bool playRequested = false;
+    bool holdPicture = false;
     bool ended = false;
     bool failed = false;
     std::optional<std::string> pendingError;
