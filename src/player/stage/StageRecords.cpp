@@ -8,6 +8,7 @@
 #include "player/stage/ParticlesNode.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/TransformNode.h"
+#include "player/stage/VideoNode.h"
 #include "player/story/StoryRecords.h"
 
 namespace Quillora::Player {
@@ -23,6 +24,7 @@ void RegisterStageRecords() {
         RegisterRecords<Scene2DNodes::Legacy::DragonbonesTagsNode::Description>(); // DragonbonesTagsNode.h
         RegisterRecords<Scene2DNodes::Legacy::BreathNode::Description>(); // BreathNode.h
         RegisterRecords<Scene2DNodes::ParticlesNode::Description>(); // ParticlesNode.h
+        RegisterRecords<Scene2DNodes::VideoNode::Description>(); // VideoNode.h
         return true;
     }();
     (void)registered;
