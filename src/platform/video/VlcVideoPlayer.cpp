@@ -22,9 +22,10 @@ struct Library {
     VlcFunctions functions;
 };
 
+Library library;
+
 // Loads the library once; nullptr (with the warning logged) when it or a function is missing.
 const VlcFunctions* LoadLibrary() {
-    static Library library;
     if (library.loaded) return &library.functions;
     const std::string file = libraryFile.empty() ? VlcVideoPlayer::LibraryName : libraryFile;
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -62,7 +63,12 @@ const VlcFunctions* LoadLibrary() {
         dlclose(handle);
         return nullptr;
     }
-    // The library stays loaded for the process: its threads may outlive a player.
+    // The library stays loaded for the process: its threads may outlive a player. One instance
+    // kept for the process keeps its plugin modules loaded too, so a player's open does not load
+    // them again.
+    static const char* const keeperOptions[] = {"--quiet"};
+    static libvlc_instance_t* keeper = f.libvlc_new(1, keeperOptions);
+    (void)keeper;
     library.functions = f;
     library.loaded = true;
     return &library.functions;
@@ -79,7 +85,10 @@ bool VlcVideoPlayer::IsSupported() {
     return availability > 0;
 }
 
-void VlcVideoPlayer::SetLibraryFile(std::string file) { libraryFile = std::move(file); }
+void VlcVideoPlayer::SetLibraryFile(std::string file) {
+    libraryFile = std::move(file);
+    library.loaded = false; // the next open loads from the new file (a loaded one stays mapped)
+}
 
 bool VlcVideoPlayer::LoadLocal(const std::string& path, bool loop) {
     if (!api) api = LoadLibrary();
