@@ -74,6 +74,7 @@ struct VideoPlayer::Shared {
     bool newFrame = false;
     std::uint64_t generation = 0; // bumped by every accepted format
     bool refused = false;
+    std::uint64_t decoded = 0;
 
     std::mutex eventLock; // guards the fields below
     std::string lastError;
@@ -130,6 +131,7 @@ struct VideoPlayer::Shared {
         std::lock_guard guard(s->frameLock);
         std::swap(s->decoding, s->newest);
         s->newFrame = true;
+        ++s->decoded;
     }
 
     // libvlc's memory audio output delivers native 16-bit samples; the voice takes floats.
@@ -263,6 +265,12 @@ double VideoPlayer::GetLength() const {
     if (!shared || !shared->player) return 0;
     libvlc_time_t ms = libvlc_media_player_get_length(shared->player);
     return ms > 0 ? static_cast<double>(ms) / 1000.0 : 0.0;
+}
+
+std::uint64_t VideoPlayer::GetDecodedFrameCount() const {
+    if (!shared) return 0;
+    std::lock_guard guard(shared->frameLock);
+    return shared->decoded;
 }
 
 void VideoPlayer::SetDirectAudioVolume(int track, float volume) {

@@ -69,8 +69,10 @@ public:
     // The texture the pictures go to (RGBA32, rows bottom to top, no mipmaps); null until the first
     // picture. Remade when the picture size changes.
     const TexturePtr& GetTexture() const { return texture; }
-    // Pictures copied into the texture so far.
+    // Pictures copied into the texture so far, and pictures libvlc finished since Prepare (a
+    // picture replaced before the main thread took it counts only here).
     std::uint64_t GetFrameCount() const { return frameCount; }
+    std::uint64_t GetDecodedFrameCount() const;
 
     // Volume 0..1 of one audio track in direct output mode (only track 0 is played).
     void SetDirectAudioVolume(int track, float volume);
