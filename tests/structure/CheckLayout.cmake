@@ -15,7 +15,7 @@ set(rules
   "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,platform/video/,player/stage/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"
-  "src/platform|host/,platform/"
+  "src/platform|host/,resources/,platform/"
   "src/app|host/,resources/,player/,server/,download/,platform/,app/"
   "apps/player|host/,resources/,player/,platform/")
 
