@@ -73,7 +73,8 @@ TEST_F(EngineVideoBackendTest, EndWithoutLoopHoldsTheLastFrameAndLoopPlaysPastTh
         bool ended = false;
         b.GetPlayer()->AddLoopPointReachedHandler([&](Host::VideoPlayer&) { ended = true; });
         b.Play();
-        StepUntil(loop, [] { return false; }, VG::Seconds + 0.8);
+        b.GetPlayer()->SetTime(VG::Seconds - 0.6); // near the end, to keep the test short
+        StepUntil(loop, [] { return false; }, 1.4);
         const int frame = FrameNumberOf(b.Texture().get());
         if (!looping) {
             EXPECT_TRUE(ended);
