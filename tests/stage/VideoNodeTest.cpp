@@ -13,6 +13,7 @@
 #include "platform/video/EngineVideoBackend.h"
 #include "platform/video/NativeVideoPlayer.h"
 #include "player/stage/Scene2D.h"
+#include "player/stage/StageSpawners.h"
 #include "player/stage/VideoNode.h"
 #include "resources/AssetCache.h"
 #include "support/Golden.h"
@@ -339,6 +340,33 @@ TEST_F(VideoNodeTest, DestroyWhileLoadingClosesThePlayerAndBuildsNothing) {
     EXPECT_EQ(quad->GetComponent<Host::MeshRenderer>(), nullptr);
     EXPECT_EQ(node->GetPlayer(), nullptr);
     loop.Step(5);
+}
+
+TEST_F(VideoNodeTest, AnEnabledVideoNodeTypeIsTheStagesVideoSpawner) {
+    auto object = Host::GameObject::Create("stage");
+    auto* type = object->AddComponent<VideoNode>();
+    EXPECT_EQ(Player::GetVideoSpawner(), type);
+    Requests requests;
+    type->RequestVideo(requests, "video/clip.mp4");
+    ASSERT_EQ(requests.added.size(), 1u);
+    EXPECT_EQ(requests.added[0].first, std::type_index(typeid(VideoNode::StreamLoader)));
+    Player::NodeDescriptionPtr made = type->MakeDescription("video/clip.mp4", "fg", true, 100, 0, 0, 50);
+    auto d = std::dynamic_pointer_cast<const VideoNode::Description>(made);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->path, "video/clip.mp4");
+    EXPECT_EQ(d->layer, "fg");
+    EXPECT_TRUE(d->loop);
+    EXPECT_EQ(d->x, 100);
+    EXPECT_EQ(d->h, 50);
+    EXPECT_EQ(d->r + d->g + d->b + d->a, 4);
+    EXPECT_FALSE(d->id.empty());
+    // Made from that description, the width comes from the video's aspect, centred on x.
+    auto* node = dynamic_cast<VideoNode::Instance*>(type->Create(assets, made, root));
+    ASSERT_NE(node, nullptr);
+    loop.Step();
+    EXPECT_NEAR(node->GetQuadObject()->GetLocalPosition().x, 100 - 50 * 1280.0f / 720 / 2, 1e-3);
+    object->DestroyImmediate();
+    EXPECT_EQ(Player::GetVideoSpawner(), nullptr);
 }
 
 // ---- golden frames ----

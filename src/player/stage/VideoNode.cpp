@@ -106,8 +106,32 @@ Node* VideoNode::Create(AssetSource& assets, const NodeDescriptionPtr& node, Tra
     return instance;
 }
 
-void VideoNode::OnEnable() { Scene2D::RegisterFactory<Description>(this); }
-void VideoNode::OnDisable() { Scene2D::UnregisterFactory<Description>(this); }
+void VideoNode::RequestVideo(ResourceCollector& collector, const std::string& path) {
+    collector.Add<StreamLoader>(path, {});
+}
+
+NodeDescriptionPtr VideoNode::MakeDescription(const std::string& path, const std::string& layer, bool loop, float x,
+                                              float y, float w, float h) {
+    auto d = std::make_shared<Description>();
+    d->path = path;
+    d->layer = layer;
+    d->loop = loop;
+    d->x = x;
+    d->y = y;
+    d->w = w;
+    d->h = h;
+    return d;
+}
+
+void VideoNode::OnEnable() {
+    Scene2D::RegisterFactory<Description>(this);
+    RegisterVideoSpawner(this);
+}
+
+void VideoNode::OnDisable() {
+    Scene2D::UnregisterFactory<Description>(this);
+    UnregisterVideoSpawner(this);
+}
 
 // ---- Instance ----
 

@@ -10,6 +10,7 @@
 #include "host/core/Alive.h"
 #include "host/core/Component.h"
 #include "host/render/Material.h"
+#include "player/stage/StageSpawners.h"
 #include "player/stage/TransformNode.h"
 #include "resources/AssetLoader.h"
 #include "resources/ByteArray.h"
@@ -26,8 +27,8 @@ namespace Quillora::Player::Scene2DNodes {
 
 // A video on one layer as a flat textured rectangle; the native video player decodes it into a
 // texture, and this node builds the rectangle, its material and its placement once the first
-// picture is there.
-class VideoNode : public Host::Component, public NodeFactory {
+// picture is there. While enabled it is also the stage's video spawner (the video command).
+class VideoNode : public Host::Component, public NodeFactory, public VideoSpawner {
 public:
     // Stored numbers: never renumber.
     enum class SeparateAlpha : std::int32_t {
@@ -117,6 +118,11 @@ public:
                                                     const ObjectVariables& variables) override;
     void Preload(ResourceCollector& collector, const NodeDescription& description) override;
     Node* Create(AssetSource& assets, const NodeDescriptionPtr& description, TransformNodeInstance& parent) override;
+
+    // ---- VideoSpawner ----
+    void RequestVideo(ResourceCollector& collector, const std::string& path) override;
+    NodeDescriptionPtr MakeDescription(const std::string& path, const std::string& layer, bool loop, float x, float y,
+                                       float w, float h) override;
 
 protected:
     void OnEnable() override;
