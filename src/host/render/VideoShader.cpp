@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "host/render/ShaderProperties.h"
+
 namespace Host::BuiltinShaders {
 
 namespace {
@@ -28,14 +30,6 @@ void main() {
 }
 )";
 
-ShaderProperty Prop(const char* name, PropertyType type, Vec4 value = {}) {
-    ShaderProperty p;
-    p.name = name;
-    p.type = type;
-    p.defaultValue = value;
-    return p;
-}
-
 } // namespace
 
 ShaderPtr VideoShader() {
@@ -44,10 +38,11 @@ ShaderPtr VideoShader() {
          CommonVertexSource(),
          Fragment,
          {SeparateAlphaKeyword},
-         {Prop("_MainTex", PropertyType::Texture), Prop("_Color", PropertyType::Color, {1, 1, 1, 1}),
-          Prop("_Saturation", PropertyType::Float, {1, 0, 0, 0}), Prop(AlphaOffsetProperty, PropertyType::Vector, {1, 1, 0, 0}),
-          Prop("_SrcBlend", PropertyType::Int, {5, 0, 0, 0}), Prop("_DstBlend", PropertyType::Int, {10, 0, 0, 0}),
-          Prop("_BlendOp", PropertyType::Int, {0, 0, 0, 0})}});
+         WithBlendProperties({ShaderProp("_MainTex", PropertyType::Texture),
+                              ShaderProp("_Color", PropertyType::Color, {1, 1, 1, 1}),
+                              ShaderProp("_Saturation", PropertyType::Float, {1, 0, 0, 0}),
+                              ShaderProp(AlphaOffsetProperty, PropertyType::Vector, {1, 1, 0, 0})},
+                             5, 10)});
     (void)registered;
     return Shader::Find(Video);
 }
