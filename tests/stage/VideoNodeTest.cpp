@@ -99,15 +99,9 @@ struct Requests : Player::ResourceCollector {
 };
 
 std::shared_ptr<VideoNode::Description> Describe(float x, float y, float w, float h, bool loop = false) {
-    auto d = std::make_shared<VideoNode::Description>();
+    VideoNode type;
+    auto d = std::static_pointer_cast<VideoNode::Description>(type.MakeDescription("video/clip.mp4", "fg", loop, x, y, w, h));
     d->id = "clip";
-    d->path = "video/clip.mp4";
-    d->layer = "fg";
-    d->loop = loop;
-    d->x = x;
-    d->y = y;
-    d->w = w;
-    d->h = h;
     return d;
 }
 
