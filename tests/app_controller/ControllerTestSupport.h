@@ -121,7 +121,8 @@ struct FakeMenu : T::ShellMenu {
     void OpenDramaList() override {}
     void ShowSeasonSelection(bool) override { seasonListShown = true; }
     void SetLanguages(std::vector<std::string>) override {}
-    void SetSettings(std::shared_ptr<T::LocalUserSettings>) override {}
+    std::shared_ptr<T::LocalUserSettings> settings;
+    void SetSettings(std::shared_ptr<T::LocalUserSettings> s) override { settings = std::move(s); }
     void SetAdBanners(std::optional<std::vector<T::AdBanner>>) override {}
     void SetPlayerName(std::string name) override { playerName = std::move(name); }
     void SetAppLinkDelay(float) override {}
@@ -180,6 +181,8 @@ struct ControllerFixture : testing::Test {
     std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
     std::vector<std::vector<std::string>> spawned;
     int menusMade = 0;
+    bool landscape = false;          // how the screen stands
+    std::vector<bool> orientations;  // what play asked the window for (true: landscape)
     std::unique_ptr<T::AppController> app;
 
     ControllerFixture() {
@@ -232,7 +235,8 @@ struct ControllerFixture : testing::Test {
             spawned.push_back(argv);
             return true;
         });
-        s.isLandscape = [] { return false; };
+        s.isLandscape = [this] { return landscape; };
+        s.setOrientation = [this](bool l) { orientations.push_back(l); };
         s.quit = [] {};
         s.legacyCacheRoot = (dir.Path() / "legacy").string();
         return s;

@@ -59,6 +59,33 @@ TEST_F(PauseUploadTest, PausesUploadOnlyWhenTheLastUploadIsOlderThanFiveMinutes)
     }
 }
 
+// An upload answered while a checkpoint waits for its deferred write: the stored save takes the
+// checkpoint with the engine's variables, never the new command with the older variables.
+TEST_F(PauseUploadTest, AnUploadDuringADeferredCheckpointStoresTheCommandWithItsVariables) {
+    Start();
+    ASSERT_TRUE(PlayThrough());
+    Player::Engine::SetPaused(true); // the story stands still while the test moves the save
+    auto* store = app->SaveStore();
+    Player::Engine::Variables()["courage"] = "7";
+    bool written = false;
+    store->SetCommandId("checkpoint-x", true, [&] { written = true; });
+    ASSERT_TRUE(store->IsArmed());
+    app->ProcessApplicationPause(true);
+    Settle(*this);
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(store->IsArmed());
+    ASSERT_TRUE(app->LastUploadedSave());
+    EXPECT_EQ(app->LastUploadedSave()->commandId, "checkpoint-x");
+    // What a restart reads.
+    T::LocalSaveStore fresh;
+    fresh.Load(app->Session().UserId().value_or(""), "English");
+    auto stored = fresh.GetSaveData();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->commandId, "checkpoint-x");
+    ASSERT_TRUE(stored->variables);
+    EXPECT_EQ(stored->variables->at("courage"), "7");
+}
+
 TEST_F(PauseUploadTest, TheRefillTimerAsksAtTheRefillTimeAndNotBefore) {
     Start();
     ASSERT_TRUE(PlayThrough());

@@ -130,6 +130,19 @@ TEST_F(StartSequenceTest, ALanguageChangeRunsTheChainAgainWithTheSameMenuAndSave
     EXPECT_EQ(app->Backlog()->GetStorageKey(), Player::BacklogRecorder::SafeKey("Deutsch/backlog"));
 }
 
+TEST_F(StartSequenceTest, AScreenInLandscapePlaysInLandscapeWhateverTheDrama) {
+    landscape = true;
+    Start();
+    ASSERT_TRUE(PlayThrough());
+    EXPECT_EQ(orientations, (std::vector<bool>{true}));
+    // Held upright, the portrait sample plays in portrait.
+    landscape = false;
+    app.reset();
+    Start();
+    ASSERT_TRUE(PlayThrough());
+    EXPECT_EQ(orientations, (std::vector<bool>{true, false}));
+}
+
 TEST_F(StartSequenceTest, ShortOfSpaceTheDownloadSaysSoAndOkTriesAgain) {
     Player::RemoteDataProvider::SetFreeSpaceProbe([](const std::string&) { return 0; });
     texts->table["NOT_ENOUGH_AVAILABLE_SPACE"] = "Not enough space";

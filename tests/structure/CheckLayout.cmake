@@ -12,13 +12,14 @@ set(rules
   "src/player/engine|host/,resources/,player/story/,player/text/,player/engine/"
   "src/player/modules|host/,resources/,player/story/,player/engine/,player/text/,player/modules/"
   "src/player/particles|host/,player/particles/"
-  "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,player/stage/"
+  "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,platform/video/,player/stage/"
+  "src/ui|host/,resources/,player/,ui/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"
   "src/platform|host/,resources/,platform/"
   "src/app|host/,resources/,player/,server/,download/,platform/,app/"
   "src/app/controller|host/,resources/,player/,server/,download/,platform/,app/,ui/"
-  "apps/player|host/,resources/,player/,platform/,app/")
+  "apps/player|host/,resources/,player/,platform/,ui/,app/")
 
 # The app controller sits above the rest of src/app: nothing else under src/ includes it.
 file(GLOB_RECURSE below "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")

@@ -15,8 +15,10 @@
 #include "player/stage/Scene2D.h"
 #include "player/stage/SceneTransitions.h"
 #include "player/stage/SequenceNode.h"
+#include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/stage/VariantsNode.h"
+#include "player/stage/VideoNode.h"
 
 namespace Quillora::Player {
 
@@ -57,6 +59,7 @@ StageScene StageScene::Create() {
     scene.sequenceNodes = scene.object->AddComponent<Scene2DNodes::SequenceNode>();
     scene.imageScrollNodes = scene.object->AddComponent<Scene2DNodes::ImageScrollNode>();
     scene.imageScrollNodes->_imageNode = scene.imageNodes;
+    scene.textNodes = scene.object->AddComponent<Scene2DNodes::TextNode>();
     scene.cameraAlphaNodes = scene.object->AddComponent<Scene2DNodes::Legacy::CameraAlphaNode>();
     scene.dragonbonesTagsNodes = scene.object->AddComponent<Scene2DNodes::Legacy::DragonbonesTagsNode>();
     scene.breathNodes = scene.object->AddComponent<Scene2DNodes::Legacy::BreathNode>();
@@ -65,6 +68,7 @@ StageScene StageScene::Create() {
     scene.variantsNodes = scene.object->AddComponent<Scene2DNodes::VariantsNode>();
     scene.particlesNodes = scene.object->AddComponent<Scene2DNodes::ParticlesNode>();
     scene.particleSpawner = scene.object->AddComponent<Scene2DNodes::ParticleCommandSpawner>();
+    scene.videoNodes = scene.object->AddComponent<Scene2DNodes::VideoNode>(); // also the video spawner
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;

@@ -18,11 +18,13 @@ class TransformNode;
 class ImageNode;
 class ImageScrollNode;
 class SequenceNode;
+class TextNode;
 class AnchorNode;
 class AnimationNode;
 class VariantsNode;
 class ParticlesNode;
 class ParticleCommandSpawner;
+class VideoNode;
 namespace Legacy {
 class BreathNode;
 class CameraAlphaNode;
@@ -54,6 +56,7 @@ struct StageScene {
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
     Scene2DNodes::ImageScrollNode* imageScrollNodes = nullptr;
+    Scene2DNodes::TextNode* textNodes = nullptr;
     Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
     Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
@@ -63,6 +66,7 @@ struct StageScene {
     Scene2DNodes::VariantsNode* variantsNodes = nullptr;
     Scene2DNodes::ParticlesNode* particlesNodes = nullptr;
     Scene2DNodes::ParticleCommandSpawner* particleSpawner = nullptr;
+    Scene2DNodes::VideoNode* videoNodes = nullptr;
 
     static StageScene Create();
 };
