@@ -8,24 +8,40 @@
 source "$(dirname "$0")/lib.sh"
 rounds=${QUILLORA_E2E_ROUNDS:-20}
 start_devserver
+fresh=1
 for round in $(seq 1 "$rounds"); do
     trace="trace-$round"
-    play_then_kill "player-$round.log" "$trace" $((10 + RANDOM % 60))
+    play_then_kill "player-$round.log" "$trace" $((10 + RANDOM % 50))
     grep -q '^command ' "$run/$trace" || fail "round $round: no command was played"
-    if ((round > 1)); then
-        first=$(sed -n 's/^checkpoint //p' "$run/$trace" | head -n 1)
+    previous="$run/trace-$((round - 1))"
+    first=$(sed -n 's/^checkpoint //p' "$run/$trace" | head -n 1)
+    if ((fresh == 1)); then
+        : # a new account and data folder: nothing to resume
+    elif [[ "$(grep '^checkpoint' "$previous" | tail -n 1)" == "checkpoint " ]]; then
+        # The killed run had ended its chapter: the save names the next chapter from its start.
+        opening=$(commands_of "$trace" | head -n 1)
+        [[ "$opening" == *.1 ]] || fail "round $round: after a chapter end the next start began at \"$opening\""
+        commands_of "$previous" | grep -q "^${opening%%.*}\." &&
+            fail "round $round: after a chapter end the same chapter played again from \"$opening\""
+    else
         [[ -n "$first" ]] || fail "round $round reached no checkpoint after resuming"
         allowed=$(awk '$1 == "checkpoint" { n++; c[n] = $2; after = ""; if ($2 !~ /\./ || n == 1) hard = n; next }
                        $1 == "command" && n > 0 && $2 ~ /\./ { after = after " " $2 }
                        END { from = hard; if (n - 5 > from) from = n - 5
                              for (k = from; k <= n; k++) printf "%s\n", c[k]
-                             split(after, a, " "); if (length(a) > 0) printf "%s\n", a[1] }' "$run/trace-$((round - 1))")
+                             split(after, a, " "); if (length(a) > 0) printf "%s\n", a[1] }' "$previous")
         grep -qxF -- "$first" <<<"$allowed" ||
             fail "round $round resumed at \"$first\"; the killed run allows: $(tr '\n' ' ' <<<"$allowed")"
         # The resumed block is the checkpoint's block.
-        block=${first%%.*}
-        commands_of "$trace" | head -n 1 | grep -q "^$block\." ||
-            fail "round $round: the first played command is not of block \"$block\""
+        commands_of "$trace" | head -n 1 | grep -q "^${first%%.*}\." ||
+            fail "round $round: the first played command is not of block \"${first%%.*}\""
+    fi
+    fresh=0
+    if grep -q "End of the episode" "$run/player-$round.log"; then
+        # The episode is over: the next rounds start again with a new account and data folder.
+        rm -rf "$data"
+        start_devserver
+        fresh=1
     fi
 done
 check_clean
