@@ -24,7 +24,7 @@ EaseFunction EaseOr(const std::string& name, std::string_view fallback) {
 } // namespace
 
 Particle::Particle(const BundleData::Emitter& emitter, std::shared_ptr<const ParticleVisual> visual)
-    : look(std::move(visual)), settings(&emitter.particleSettings), gravityOn(emitter.useGravity),
+    : settings(&emitter.particleSettings), gravityOn(emitter.useGravity), look(std::move(visual)),
       gravity(emitter.gravity), floor(emitter.useFloor ? emitter.floorY : -1) {}
 
 SpawnerPtr Particle::Spawn(SpawnCallback& callback, const BundleData::Spawn& record) {

@@ -23,35 +23,37 @@ struct Particle {
     // 1 for the settings' blendMode 0, else 0 (the renderers' blending flag).
     float BlendFlag() const { return settings->blendMode == 0 ? 1.0f : 0.0f; }
 
-    Host::Vec2 position;
-    Host::Vec2 scale{1, 1};
-    float rotation = 0;
-    Host::Color color{1, 1, 1, 1};
-    bool finished = false;
+    // Laid out by use: what every update of a moving, fading, turning, scaling particle reads
+    // comes first (about two cache lines), the state of the rarer options after it.
     float age = 0;
-    std::shared_ptr<const ParticleVisual> look;
     float lifetime = 0;
-    Host::Vec2 velocity;
-    Host::Vec2 startPosition;
-    EaseFunction travelEase = nullptr;
     const BundleData::Settings* settings;
-    Host::Color tintStart, tintEnd;
-    EaseFunction tintEase = nullptr;
+    bool finished = false;
+    bool halfwayPending = false;
+    bool gravityOn = false;
+    Host::Vec2 position;
+    Host::Vec2 startPosition;
+    Host::Vec2 velocity;
+    EaseFunction travelEase = nullptr;
+    Host::Color color{1, 1, 1, 1};
     float alphaStart = 0, alphaChange = 0;
     EaseFunction alphaEase = nullptr;
-    float fadeInLength = 0, fadeInRest = 0;
-    EaseFunction fadeInEase = nullptr;
+    float rotation = 0;
     float turnRate = 0;
+    Host::Vec2 scale{1, 1};
     Host::Vec2 scaleStart, scaleChange;
     EaseFunction xScaleEase = nullptr, yScaleEase = nullptr;
+    std::shared_ptr<const ParticleVisual> look;
+    Host::Color tintStart, tintEnd;
+    EaseFunction tintEase = nullptr;
+    float fadeInLength = 0, fadeInRest = 0;
+    EaseFunction fadeInEase = nullptr;
     float scaleInLength = 0, scaleInRest = 0;
     EaseFunction scaleInEase = nullptr;
-    bool gravityOn = false;
     float gravity = 0;
     float floor = -1;
     float bounceFactor = 0;
     float frictionKeep = 0;
-    bool halfwayPending = false;
     std::vector<SpawnerPtr> children;
 
 private:
