@@ -80,12 +80,8 @@ void ParticleEffect::Update(float dt) {
     }
     // Spawners started by particles land in the list and first run next frame. A particle that
     // finished inside its burst is not updated again, so its end spawns fire once.
-    std::size_t finishedCount = 0;
-    for (std::size_t i = head; i < particles.size(); ++i) {
-        Particle& particle = particles[i];
-        if (!particle.finished) particle.Update(dt, *this);
-        finishedCount += particle.finished;
-    }
+    const std::size_t finishedCount =
+        Particle::UpdateAll(std::span(particles).subspan(head), dt, *this);
     std::erase_if(spawners, [](const SpawnerPtr& spawner) { return spawner->finished; });
     RemoveFinishedParticles(finishedCount);
     if (renderer) renderer->UpdateParticles(Particles());
