@@ -6,6 +6,7 @@
 
 #include "host/core/GameObject.h"
 #include "host/text/TextLayout.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/RectTransform.h"
 #include "host/ui/Scrollbar.h"
 #include "host/ui/Text.h"
@@ -55,7 +56,14 @@ int DynamicVScrollText::LineLength() {
         tAdvance = advance;
     }
     auto* rt = Host::UI::RectTransform::Of(GetGameObject());
-    return LineLengthFor(rt ? rt->Width() : 0, *tAdvance);
+    if (!rt) return LineLengthFor(0, *tAdvance);
+    // The width as the coming frame lays it out (the panel may have been shown this frame).
+    Host::UI::Canvas* root = nullptr;
+    for (Host::GameObject* o = GetGameObject(); o; o = o->GetParent())
+        if (auto* canvas = o->GetComponent<Host::UI::Canvas>()) root = canvas;
+    if (root) root->ForceUpdate();
+    rt->ForceUpdateRectTransforms();
+    return LineLengthFor(rt->Width(), *tAdvance);
 }
 
 void DynamicVScrollText::SplitLines(std::string_view text, int n, std::vector<std::string_view>& lines) {
