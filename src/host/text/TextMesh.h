@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,7 @@ private:
     TextLayout layout;
     std::vector<StyledChar> scratch;
     std::vector<Color> charColors;
+    std::vector<Color> colorScratch;
     std::vector<Batch> batches;
     bool layoutDirty = true;
     bool meshDirty = true;
