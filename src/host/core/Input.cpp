@@ -9,11 +9,12 @@ namespace Host {
 namespace {
 
 struct QueuedEvent {
-    enum Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, TouchEvent, Scroll } kind;
+    enum Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, TouchEvent, Scroll, TextEvent } kind;
     Vec2 position;
     Key key = Key::None;
     int finger = 0;
     TouchPhase phase = TouchPhase::Began;
+    std::string text = {};
 };
 
 constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Count);
@@ -28,6 +29,7 @@ struct InputState {
     bool anyKeyDown = false;
     std::vector<Touch> touches;
     Vec2 scroll;
+    std::string typed;
 };
 
 InputState& S() {
@@ -90,6 +92,15 @@ Touch Input::GetTouch(int index) {
     return index >= 0 && static_cast<std::size_t>(index) < t.size() ? t[static_cast<std::size_t>(index)] : Touch{};
 }
 Vec2 Input::MouseScrollDelta() { return S().scroll; }
+const std::string& Input::InputString() { return S().typed; }
+
+void Input::QueueText(std::string_view utf8) {
+    if (utf8.empty()) return;
+    std::lock_guard lock(S().queueMutex);
+    QueuedEvent e{QueuedEvent::TextEvent, {}, Key::None};
+    e.text.assign(utf8);
+    S().queue.push_back(std::move(e));
+}
 
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) {
     if (phase == TouchPhase::Stationary) return;
@@ -126,6 +137,7 @@ void Input::BeginFrame() {
     s.down.fill(false);
     s.up.fill(false);
     s.scroll = {};
+    s.typed.clear();
     // Lifted fingers leave; the others stand still until an event moves them.
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches) {
@@ -161,6 +173,7 @@ void Input::BeginFrame() {
             break;
         case QueuedEvent::Scroll: s.scroll = {s.scroll.x + e.position.x, s.scroll.y + e.position.y}; break;
         case QueuedEvent::TouchEvent: ApplyTouch(s, e); break;
+        case QueuedEvent::TextEvent: s.typed += e.text; break;
         }
     }
     s.applying.clear();
@@ -179,6 +192,7 @@ void Input::Reset() {
     s.up.fill(false);
     s.touches.clear();
     s.scroll = {};
+    s.typed.clear();
 }
 
 int Screen::Width() { return Scr().width; }

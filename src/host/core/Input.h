@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "host/core/Math.h"
 
@@ -48,6 +50,8 @@ public:
     static Touch GetTouch(int index); // a default touch for an index out of range
     // Mouse wheel movement of this frame (y positive: away from the user).
     static Vec2 MouseScrollDelta();
+    // Text typed this frame (UTF-8), as the platform's text input composed it.
+    static const std::string& InputString();
 
     static void QueuePointer(bool down, Vec2 position);
     static void QueuePointerMove(Vec2 position);
@@ -55,6 +59,7 @@ public:
     // phase Began, Moved, Ended or Canceled (Stationary is ignored).
     static void QueueTouch(int fingerId, TouchPhase phase, Vec2 position);
     static void QueueScroll(Vec2 delta);
+    static void QueueText(std::string_view utf8);
 
     // Loop phases.
     static void BeginFrame();

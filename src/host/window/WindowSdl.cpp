@@ -96,6 +96,7 @@ public:
                     Input::QueuePointer(e.type == SDL_MOUSEBUTTONDOWN, ToScreen(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION: Input::QueuePointerMove(ToScreen(e.motion.x, e.motion.y)); break;
+            case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
             case SDL_MOUSEWHEEL: {
                 float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
                 Input::QueueScroll({sign * static_cast<float>(e.wheel.x), sign * static_cast<float>(e.wheel.y)});
