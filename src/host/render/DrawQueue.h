@@ -18,6 +18,7 @@ struct DrawItem {
     float depth = 0;         // view depth: the distance along the camera's view direction
     std::uint32_t order = 0; // hierarchy order of renderers; queued mesh draws follow in call order
     const Renderer* renderer = nullptr;
+    std::uint32_t part = 0;  // the renderer's part
     const Mesh* mesh = nullptr;
     SubMesh subMesh; // of a queued mesh, as it was when queued
     int layer = 0;

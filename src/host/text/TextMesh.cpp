@@ -187,14 +187,15 @@ void TextMesh::BuildMeshes() {
 }
 
 void TextMesh::WriteColors() {
+    // Into storage kept from the last time, copied into the mesh's own: a typewriter that changes
+    // colours every frame allocates nothing.
     for (auto& batch : batches) {
-        std::vector<Color> colors;
-        colors.reserve(batch.quadChars.size() * 4);
+        colorScratch.clear();
         for (int c : batch.quadChars) {
             const Color color = static_cast<std::size_t>(c) < charColors.size() ? charColors[static_cast<std::size_t>(c)] : Color{1, 1, 1, 1};
-            colors.insert(colors.end(), {color, color, color, color});
+            colorScratch.insert(colorScratch.end(), {color, color, color, color});
         }
-        batch.mesh->SetColors(std::move(colors));
+        batch.mesh->SetColors(std::span<const Color>(colorScratch));
     }
 }
 
@@ -210,9 +211,13 @@ Bounds TextMesh::GetBounds() {
     return bounds;
 }
 
-void TextMesh::Draw(const Mat4& matrix, int layer, Camera* camera) {
+void TextMesh::PrepareDraw() {
     Update();
     atlas->Apply();
+}
+
+void TextMesh::Draw(const Mat4& matrix, int layer, Camera* camera) {
+    PrepareDraw();
     for (const auto& batch : batches) Graphics::DrawMesh(batch.mesh, matrix, batch.material, layer, camera);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     // Brings layout and meshes up to date (Draw does it too).
     void Update();
     const TextLayout& Layout();
+    // Brings layout, meshes and the atlas's pages on the device up to date for drawing.
+    void PrepareDraw();
     // Queues the text's meshes for this frame's renders.
     void Draw(const Mat4& matrix, int layer, Camera* camera = nullptr);
 
@@ -66,6 +69,7 @@ private:
     TextLayout layout;
     std::vector<StyledChar> scratch;
     std::vector<Color> charColors;
+    std::vector<Color> colorScratch;
     std::vector<Batch> batches;
     bool layoutDirty = true;
     bool meshDirty = true;

@@ -21,6 +21,7 @@ class SequenceNode;
 class AnchorNode;
 class AnimationNode;
 class VariantsNode;
+class TextNode;
 class ParticlesNode;
 class ParticleCommandSpawner;
 namespace Legacy {
@@ -54,6 +55,7 @@ struct StageScene {
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
     Scene2DNodes::ImageScrollNode* imageScrollNodes = nullptr;
+    Scene2DNodes::TextNode* textNodes = nullptr;
     Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
     Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
