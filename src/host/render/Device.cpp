@@ -767,6 +767,7 @@ void AppendInstance(InstancedRun& run, const Mat4& matrix) {
 void FlushInstanced(InstancedRun& run, const Mat4& viewProjection, DrawQueue* queue) {
     State& s = S();
     if (!run.count) return;
+    glDisable(GL_SCISSOR_TEST); // instanced meshes are never clipped
     const Resolved& r = run.resolved;
     const Program& p = *r.program;
     int count = run.count;
@@ -875,6 +876,7 @@ void Collect(const GameObject& object, Camera& camera, const Mat4& worldToCamera
             DrawItem item;
             item.depth = worldToCamera.MultiplyPoint(b.Center()).z;
             item.renderer = r;
+            item.rank = r->GetDrawRank();
             item.layer = object.GetLayer();
             item.material = r->GetMaterial().get();
             for (std::size_t part = 0, parts = r->PartCount(); part < parts; ++part) {
