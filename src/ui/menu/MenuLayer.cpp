@@ -222,6 +222,7 @@ ShopUI* BuildShop(GameObject* root, MenuUI* menu, ShopHeaderUI* header) {
     auto* earn = Rect("EarnPoints", screen, {0, 0}, {1, 0}, {0.5f, 0}, {0, 140}, {-180, 140});
     AddImage(earn, RowColor, true);
     auto* points = earn->GetGameObject()->AddComponent<ShopEarnPointsUI>();
+    shop->_earnPoints = points;
     points->_points = Label(earn->GetGameObject(), "Points", {0, 0.5f}, {200, 0}, {320, 80}, 40, "0");
     auto* earnButton = Btn(earn->GetGameObject(), "Button", {1, 0.5f}, {-200, 0}, {340, 100}, "SHOP_EARN_POINTS",
                            [points] { points->OnClick(); }, AccentColor);
