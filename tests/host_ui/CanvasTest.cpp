@@ -34,21 +34,36 @@ TEST_F(CanvasTest, LaterSiblingsDrawOverEarlierOnesAndChildrenOverParents) {
     EXPECT_EQ(Px(frame, 36, 36), (Host::Color32{255, 0, 0, 255}));
 }
 
-TEST_F(CanvasTest, SameTextureRunsAreOneDrawCall) {
+TEST_F(CanvasTest, GraphicsOfOneLookBatchUnlessSomethingBetweenOverlaps) {
     if (!HasDevice()) GTEST_SKIP() << "no GLES 3 device";
     AddImage("a", nullptr, {1, 0, 0, 1}, -30, -30, 10, 10);
     AddImage("b", nullptr, {0, 1, 0, 0.5f}, -10, -30, 10, 10);
     auto* c = AddImage("c", nullptr, {0, 0, 1, 1}, 10, -30, 10, 10);
     Frame();
     EXPECT_EQ(camera->Queue().DrawCalls(), 1);
-    // Another texture in the middle of the run splits it.
+    // A text in the middle, then an image over it: the image must follow the text.
     c->GetGameObject()->SetAsFirstSibling();
     auto* label = RectTransform::Create("label", canvasRect)->GetGameObject()->AddComponent<Text>();
     label->GetRectTransform()->Stretch();
+    label->SetAlignment(Host::TextAnchor::MiddleCenter);
+    label->SetFontSize(20);
     label->SetText("x");
-    AddImage("d", nullptr, {1, 1, 1, 1}, 0, 0, 4, 4);
-    Frame();
+    auto* d = AddImage("d", nullptr, {1, 1, 1, 1}, -3, -3, 6, 6);
+    Host::Image frame = Frame();
     EXPECT_EQ(camera->Queue().DrawCalls(), 3); // c a b | text | d
+    EXPECT_EQ(frame.At(32, 32), (Host::Color32{255, 255, 255, 255})); // d covers the glyph
+    // Moved off the text, it draws with the other images: two calls however the tree is ordered.
+    d->GetRectTransform()->SetAnchoredPosition({20, 20});
+    Frame();
+    EXPECT_EQ(camera->Queue().DrawCalls(), 2);
+    // Images on either side of a text they do not touch batch too (a button and its label, twice).
+    AddImage("e", nullptr, {1, 1, 1, 1}, -30, 20, 6, 6);
+    auto* second = RectTransform::Create("second", canvasRect)->GetGameObject()->AddComponent<Text>();
+    second->GetRectTransform()->Stretch();
+    second->SetAlignment(Host::TextAnchor::LowerCenter);
+    second->SetText("y");
+    Frame();
+    EXPECT_EQ(camera->Queue().DrawCalls(), 2);
 }
 
 TEST_F(CanvasTest, ScalerFactorsPerMode) {

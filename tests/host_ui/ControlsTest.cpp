@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/ui/Dropdown.h"
 #include "host/ui/InputField.h"
 #include "host/ui/Slider.h"
 #include "UiSupport.h"
@@ -162,6 +163,57 @@ TEST_F(ControlsTest, InputFieldTypesWithinLimitAndFilter) {
     EXPECT_FALSE(field->IsFocused());
     EXPECT_EQ(ended.size(), 2u);
     field->onEndEdit.RemoveAllListeners(); // the list dies before the scene does
+}
+
+TEST_F(ControlsTest, DropdownOpensChoosesAndCloses) {
+    auto* box = AddImage("Language", nullptr, {1, 1, 1, 1}, -30, 10, 60, 10);
+    auto* dropdown = box->GetGameObject()->AddComponent<Dropdown>();
+    auto* caption = RectTransform::Create("Label", box->GetGameObject())->GetGameObject()->AddComponent<Text>();
+    caption->GetRectTransform()->Stretch();
+    caption->SetRaycastTarget(false);
+    dropdown->SetCaptionText(caption);
+    dropdown->itemHeight = 8;
+    dropdown->maxVisibleItems = 4;
+    std::vector<int> heard;
+    dropdown->onValueChanged.AddListener([&](int v) { heard.push_back(v); });
+    dropdown->SetOptions({"English", "Deutsch", "日本語", "Français", "Español", "Italiano"});
+    dropdown->SetValueWithoutNotify(0);
+    EXPECT_EQ(caption->GetText(), "English");
+
+    loop->Tap(At(0, 15));
+    loop->Step();
+    ASSERT_TRUE(dropdown->IsExpanded());
+    // Below the control, four items high; the chosen one has the keyboard.
+    RectTransform* panel = RectTransform::Of(dropdown->GetList());
+    EXPECT_FLOAT_EQ(panel->WorldRect().YMax(), 10);
+    EXPECT_FLOAT_EQ(panel->Height(), 32);
+    EXPECT_EQ(events->GetCurrentSelectedGameObject()->GetName(), "Item 0");
+    loop->Tap(At(0, 10 - 8 * 2 - 4)); // the third item
+    loop->Step();
+    EXPECT_FALSE(dropdown->IsExpanded());
+    EXPECT_EQ(dropdown->GetValue(), 2);
+    EXPECT_EQ(caption->GetText(), "日本語");
+
+    // Keys: open, move down, choose; Escape and a press outside close without a choice.
+    loop->PressKey(Host::Key::Return);
+    loop->Step();
+    ASSERT_TRUE(dropdown->IsExpanded());
+    EXPECT_EQ(events->GetCurrentSelectedGameObject()->GetName(), "Item 2");
+    loop->PressKey(Host::Key::Down);
+    loop->Step();
+    loop->PressKey(Host::Key::Return);
+    loop->Step();
+    EXPECT_EQ(dropdown->GetValue(), 3);
+    loop->Tap(At(0, 15));
+    loop->Step();
+    loop->Tap(At(28, -28));
+    loop->Step();
+    EXPECT_FALSE(dropdown->IsExpanded());
+    EXPECT_EQ(heard, (std::vector<int>{2, 3}));
+    dropdown->SetOptions({});
+    EXPECT_EQ(dropdown->GetValue(), -1);
+    EXPECT_EQ(caption->GetText(), "");
+    dropdown->onValueChanged.RemoveAllListeners();
 }
 
 } // namespace

@@ -590,7 +590,14 @@ void Flush(const Resolved& run, const Mat4& viewProjection, DrawQueue* queue) {
     }
     if (run.blend.enabled) {
         glEnable(GL_BLEND);
-        glBlendFunc(FactorFor(run.blend.src), FactorFor(run.blend.dst));
+        // Plain alpha blending composites alpha with "over" (a + dst x (1 - a)), so what is drawn
+        // into a transparent target keeps its coverage (not a squared one) and the target can be
+        // drawn again as premultiplied colour without dark edges. Other states treat alpha as
+        // they treat colour.
+        bool over = run.blend.src == BlendFactor::SrcAlpha && run.blend.dst == BlendFactor::OneMinusSrcAlpha &&
+                    run.blend.op == BlendOp::Add;
+        glBlendFuncSeparate(FactorFor(run.blend.src), FactorFor(run.blend.dst),
+                            over ? GL_ONE : FactorFor(run.blend.src), FactorFor(run.blend.dst));
         glBlendEquation(OpFor(run.blend.op));
     } else {
         glDisable(GL_BLEND);
@@ -760,12 +767,12 @@ void AppendInstance(InstancedRun& run, const Mat4& matrix) {
 void FlushInstanced(InstancedRun& run, const Mat4& viewProjection, DrawQueue* queue) {
     State& s = S();
     if (!run.count) return;
+    glDisable(GL_SCISSOR_TEST); // instanced meshes are never clipped
     const Resolved& r = run.resolved;
     const Program& p = *r.program;
     int count = run.count;
     run.count = 0;
     if (!EnsureMeshUploaded(*run.mesh)) return;
-    glDisable(GL_SCISSOR_TEST); // instanced draws are never clipped; a clipped run may precede them
     glUseProgram(p.program);
     if (p.viewProjection >= 0) glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
     const ShaderSource& src = r.shader->Source();
@@ -868,6 +875,7 @@ void Collect(const GameObject& object, Camera& camera, const Mat4& worldToCamera
             DrawItem item;
             item.depth = worldToCamera.MultiplyPoint(b.Center()).z;
             item.renderer = r;
+            item.rank = r->GetDrawRank();
             item.layer = object.GetLayer();
             item.material = r->GetMaterial().get();
             for (std::size_t part = 0, parts = r->PartCount(); part < parts; ++part) {

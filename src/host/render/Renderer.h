@@ -50,6 +50,11 @@ public:
     bool HasClipRect() const { return clipped; }
     const Rect& GetClipRect() const { return clipRect; }
 
+    // Among draws at the same view depth, lower ranks draw first (then hierarchy order). A UI
+    // canvas ranks graphics that overlap nothing of another look together, so they batch.
+    std::uint32_t GetDrawRank() const { return drawRank; }
+    void SetDrawRank(std::uint32_t value) { drawRank = value; }
+
 protected:
     // World bounds of local bounds through the object's world matrix.
     Bounds WorldBounds(const Bounds& local) const;
@@ -59,6 +64,7 @@ private:
     Color color{1, 1, 1, 1};
     Rect clipRect;
     bool clipped = false;
+    std::uint32_t drawRank = 0;
 };
 
 // Draws a sprite.

@@ -29,26 +29,8 @@ T* Enabled(const GameObject& object) {
     return nullptr;
 }
 
-void Walk(GameObject& object, int layer, float alpha, bool clipped, Rect clip) {
-    if (!object.ActiveInHierarchy()) return;
-    object.SetLayer(layer);
-    if (auto* group = Enabled<CanvasGroup>(object)) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-    if (Enabled<RectMask>(object))
-        if (auto* rt = RectTransform::Of(&object)) {
-            Rect r = rt->WorldRect();
-            clip = clipped ? Intersect(clip, r) : r;
-            clipped = true;
-        }
-    for (const auto& c : object.GetComponents()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->IsEnabled()) continue;
-        g->SetInheritedAlpha(alpha);
-        if (clipped) g->SetClipRect(clip);
-        else g->ClearClipRect();
-        g->UpdateGeometry();
-    }
-    for (const auto& child : object.GetChildren()) Walk(*child, layer, alpha, clipped, clip);
-}
+// Draw ranks: the overlap depth times this, plus the look's number (later looks share the last).
+constexpr std::uint32_t LookSlots = 1024;
 
 } // namespace
 
@@ -80,12 +62,61 @@ void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : std::vector<Canvas*>(Enabled())) c->ForceUpdate();
 }
 
+void Canvas::Walk(GameObject& object, int layer, float alpha, bool clipped, Rect clip) {
+    if (!object.ActiveInHierarchy()) return;
+    object.SetLayer(layer);
+    if (auto* group = Enabled<CanvasGroup>(object)) alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    if (Enabled<RectMask>(object))
+        if (auto* rt = RectTransform::Of(&object)) {
+            Rect r = rt->WorldRect();
+            clip = clipped ? Intersect(clip, r) : r;
+            clipped = true;
+        }
+    for (const auto& c : object.GetComponents()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g || !g->IsEnabled()) continue;
+        g->SetInheritedAlpha(alpha);
+        if (clipped) g->SetClipRect(clip);
+        else g->ClearClipRect();
+        g->UpdateGeometry();
+        Bounds b = g->GetBounds();
+        if (b.IsEmpty()) continue;
+        drawn.push_back({g, b, g->GetMaterial().get(), g->BatchTexture(), clipped, clip, 0});
+    }
+    for (const auto& child : object.GetChildren()) Walk(*child, layer, alpha, clipped, clip);
+}
+
+void Canvas::RankForBatching() {
+    auto overlaps = [](const Bounds& a, const Bounds& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    auto sameLook = [](const Drawn& a, const Drawn& b) {
+        return a.texture && a.texture == b.texture && a.material == b.material && a.clipped == b.clipped &&
+               (!a.clipped || a.clip == b.clip);
+    };
+    looks.clear();
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        Drawn& d = drawn[i];
+        std::uint32_t depth = 0;
+        for (std::size_t j = 0; j < i; ++j)
+            if (overlaps(d.bounds, drawn[j].bounds))
+                depth = std::max(depth, drawn[j].depth + (sameLook(d, drawn[j]) ? 0u : 1u));
+        d.depth = depth;
+        std::uint32_t look = 0;
+        while (look < looks.size() && !sameLook(d, *looks[look])) ++look;
+        if (look == looks.size()) looks.push_back(&d);
+        d.graphic->SetDrawRank(depth * LookSlots + std::min<std::uint32_t>(look, LookSlots - 1));
+    }
+}
+
 void Canvas::ForceUpdate() {
     GameObject* object = GetGameObject();
     if (!object || !object->ActiveInHierarchy() || IsNested()) return;
     FitToCamera();
     LayoutRebuilder::RebuildPending();
+    drawn.clear();
     Walk(*object, object->GetLayer(), 1, false, Rect{});
+    RankForBatching();
 }
 
 void Canvas::FitToCamera() {

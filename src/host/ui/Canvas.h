@@ -19,7 +19,10 @@ enum class RenderMode { ScreenSpaceCamera, WorldSpace };
 // to its camera, gives every object below it the canvas's render layer, passes canvas-group alpha
 // and viewport clipping down to its graphics and brings their geometry up to date. The graphics
 // are renderers, so the camera draws them through its draw queue in hierarchy order (all lie in
-// the canvas plane), consecutive ones with the same texture and material in one draw call.
+// the canvas plane). To batch, each graphic gets a draw rank: one above the highest rank of the
+// earlier graphics of another look (material, texture, clipping) that it overlaps, so graphics
+// that overlap nothing between them draw together by look and each run of one texture and
+// material is one draw call, while whatever overlaps still draws in hierarchy order.
 class Canvas : public Component {
 public:
     Camera* GetWorldCamera() const { return camera.lock().get(); }
@@ -49,6 +52,21 @@ protected:
 private:
     void FitToCamera();
     bool IsNested() const;
+    void Walk(GameObject& object, int layer, float alpha, bool clipped, Rect clip);
+    void RankForBatching();
+
+    // What each drawn graphic covers and looks like, gathered by the walk (kept between frames).
+    struct Drawn {
+        Renderer* graphic;
+        Bounds bounds;
+        const void* material;
+        const void* texture;
+        bool clipped;
+        Rect clip;
+        std::uint32_t depth;
+    };
+    std::vector<Drawn> drawn;
+    std::vector<const Drawn*> looks; // the distinct looks, in order of first use
 
     std::weak_ptr<Camera> camera;
     RenderMode renderMode = RenderMode::ScreenSpaceCamera;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -99,12 +100,23 @@ public:
     template <class H, class F>
     static bool Execute(GameObject* object, F&& call) {
         if (!object || !object->ActiveInHierarchy()) return false;
-        std::vector<std::shared_ptr<Component>> held;
-        for (const auto& c : object->GetComponents())
-            if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) held.push_back(c);
-        for (const auto& c : held)
+        // Held in a small fixed array (a longer list spills into a vector), so events cost no
+        // allocation in the usual case.
+        std::array<std::shared_ptr<Component>, 8> few;
+        std::vector<std::shared_ptr<Component>> more;
+        std::size_t count = 0;
+        for (const auto& c : object->GetComponents()) {
+            if (!dynamic_cast<H*>(c.get()) || !c->IsActiveAndEnabled()) continue;
+            if (count < few.size()) few[count] = c;
+            else more.push_back(c);
+            ++count;
+        }
+        auto run = [&](const std::shared_ptr<Component>& c) {
             if (c->IsActiveAndEnabled()) call(*dynamic_cast<H*>(c.get()));
-        return !held.empty();
+        };
+        for (std::size_t i = 0; i < count && i < few.size(); ++i) run(few[i]);
+        for (const auto& c : more) run(c);
+        return count > 0;
     }
     // Execute on the nearest handler up the tree; the object that handled it, or null.
     template <class H, class F>

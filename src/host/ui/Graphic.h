@@ -45,6 +45,8 @@ public:
 
     // Set by the canvas each frame: the alpha of the enclosing canvas groups.
     void SetInheritedAlpha(float alpha);
+    // What decides batching besides the material: the texture drawn (null: unique, never shared).
+    virtual const void* BatchTexture() const { return MainTexture().texture.get(); }
 
 protected:
     void Awake() override;

@@ -97,19 +97,21 @@ void Scrollbar::OnDrag(PointerEventData& data) {
     SetValue(Reversed() ? 1 - v : v);
 }
 
-void Scrollbar::OnMove(AxisEventData& data) {
-    bool horizontal = Axis() == 0;
-    float step = numberOfSteps > 1 ? 1.0f / static_cast<float>(numberOfSteps - 1) : 0.1f;
+int SlideStep(SlideDirection d, MoveDirection move) {
     int sign = 0;
-    if (horizontal && data.moveDir == MoveDirection::Right) sign = 1;
-    if (horizontal && data.moveDir == MoveDirection::Left) sign = -1;
-    if (!horizontal && data.moveDir == MoveDirection::Up) sign = 1;
-    if (!horizontal && data.moveDir == MoveDirection::Down) sign = -1;
+    if (SlideAxis(d) == 0) sign = move == MoveDirection::Right ? 1 : move == MoveDirection::Left ? -1 : 0;
+    else sign = move == MoveDirection::Up ? 1 : move == MoveDirection::Down ? -1 : 0;
+    return SlideReversed(d) ? -sign : sign;
+}
+
+void Scrollbar::OnMove(AxisEventData& data) {
+    int sign = SlideStep(direction, data.moveDir);
     if (sign == 0 || !IsInteractable()) {
         Selectable::OnMove(data);
         return;
     }
-    SetValue(value + static_cast<float>(Reversed() ? -sign : sign) * step);
+    float step = numberOfSteps > 1 ? 1.0f / static_cast<float>(numberOfSteps - 1) : 0.1f;
+    SetValue(value + static_cast<float>(sign) * step);
     data.used = true;
 }
 

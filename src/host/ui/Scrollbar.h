@@ -8,6 +8,11 @@ namespace Host::UI {
 
 // Which way a bar's value grows.
 enum class SlideDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+// The axis a direction slides along (0: x, 1: y), whether it grows towards the lower left, and
+// the step (+1, -1, or 0 across the axis) an arrow key makes along it.
+inline int SlideAxis(SlideDirection d) { return d == SlideDirection::LeftToRight || d == SlideDirection::RightToLeft ? 0 : 1; }
+inline bool SlideReversed(SlideDirection d) { return d == SlideDirection::RightToLeft || d == SlideDirection::TopToBottom; }
+int SlideStep(SlideDirection d, MoveDirection move);
 
 // A bar whose handle slides along its parent (the sliding area): value 0..1 is the handle's place,
 // size 0..1 its length as a share of the area. Dragging the handle moves it with the pointer; a
@@ -44,8 +49,8 @@ protected:
 private:
     void Set(float v, bool notify);
     void UpdateVisuals();
-    int Axis() const { return direction == SlideDirection::LeftToRight || direction == SlideDirection::RightToLeft ? 0 : 1; }
-    bool Reversed() const { return direction == SlideDirection::RightToLeft || direction == SlideDirection::TopToBottom; }
+    int Axis() const { return SlideAxis(direction); }
+    bool Reversed() const { return SlideReversed(direction); }
     RectTransform* Area() const;
 
     std::weak_ptr<RectTransform> handle;

@@ -101,17 +101,11 @@ void Slider::OnDrag(PointerEventData& data) {
 }
 
 void Slider::OnMove(AxisEventData& data) {
-    bool horizontal = Axis() == 0;
-    int sign = 0;
-    if (horizontal && data.moveDir == MoveDirection::Right) sign = 1;
-    if (horizontal && data.moveDir == MoveDirection::Left) sign = -1;
-    if (!horizontal && data.moveDir == MoveDirection::Up) sign = 1;
-    if (!horizontal && data.moveDir == MoveDirection::Down) sign = -1;
+    int sign = SlideStep(direction, data.moveDir);
     if (sign == 0 || !IsInteractable()) {
         Selectable::OnMove(data);
         return;
     }
-    if (Reversed()) sign = -sign;
     float step = wholeNumbers ? 1.0f : (maxValue - minValue) * 0.1f;
     SetValue(value + static_cast<float>(sign) * step);
     data.used = true;

@@ -41,8 +41,8 @@ private:
     void Set(float v, bool notify);
     void UpdateVisuals();
     void FollowPointer(Vec2 screen);
-    int Axis() const { return direction == SlideDirection::LeftToRight || direction == SlideDirection::RightToLeft ? 0 : 1; }
-    bool Reversed() const { return direction == SlideDirection::RightToLeft || direction == SlideDirection::TopToBottom; }
+    int Axis() const { return SlideAxis(direction); }
+    bool Reversed() const { return SlideReversed(direction); }
 
     std::weak_ptr<RectTransform> fill, handle;
     SlideDirection direction = SlideDirection::LeftToRight;

@@ -140,6 +140,13 @@ Bounds Text::GetBounds() const {
     return local.IsEmpty() ? Bounds{} : WorldBounds(local);
 }
 
+const void* Text::BatchTexture() const {
+    const auto& batches = mesh.Batches();
+    // A text on two atlas pages keeps its own place.
+    if (batches.size() != 1) return nullptr;
+    return batches[0].material->GetTexture(Material::MainTexId()).texture.get();
+}
+
 std::size_t Text::PartCount() const {
     EnsureUpToDate();
     return mesh.Batches().size();
@@ -149,14 +156,7 @@ bool Text::PartGeometry(std::size_t part, DrawGeometry& out, TextureRef& mainTex
     const auto& batches = mesh.Batches();
     if (part >= batches.size()) return false;
     const auto& batch = batches[part];
-    const Host::Mesh& m = *batch.mesh;
-    if (m.Vertices().empty()) return false;
-    out.positions = m.Vertices().data();
-    out.vertexCount = m.Vertices().size();
-    out.uv = m.UV().size() >= out.vertexCount ? m.UV().data() : nullptr;
-    out.colors = m.Colors().size() >= out.vertexCount ? m.Colors().data() : nullptr;
-    out.indices = m.Triangles().data();
-    out.indexCount = m.Triangles().size() / 3 * 3;
+    if (!MeshRenderer::CpuGeometry(*batch.mesh, batch.mesh->GetSubMesh(), out)) return false;
     mainTexture = batch.material->GetTexture(Material::MainTexId());
     return true;
 }

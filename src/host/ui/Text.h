@@ -46,6 +46,7 @@ public:
     std::size_t PartCount() const override;
     bool PartGeometry(std::size_t part, DrawGeometry& out, TextureRef& mainTexture) const override;
     bool Geometry(DrawGeometry& out, TextureRef& mainTexture) const override { return PartGeometry(0, out, mainTexture); }
+    const void* BatchTexture() const override;
 
 protected:
     void Awake() override;

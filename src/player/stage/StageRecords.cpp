@@ -1,5 +1,7 @@
 #include "player/stage/StageRecords.h"
 
+#include "player/stage/AnchorNode.h"
+#include "player/stage/AnimationNode.h"
 #include "player/stage/BreathNode.h"
 #include "player/stage/CameraAlphaNode.h"
 #include "player/stage/DragonbonesTagsNode.h"
@@ -9,6 +11,7 @@
 #include "player/stage/SequenceNode.h"
 #include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
+#include "player/stage/VariantsNode.h"
 #include "player/story/StoryRecords.h"
 
 namespace Quillora::Player {
@@ -24,6 +27,9 @@ void RegisterStageRecords() {
         RegisterRecords<Scene2DNodes::Legacy::CameraAlphaNode::Description>(); // CameraAlphaNode.h
         RegisterRecords<Scene2DNodes::Legacy::DragonbonesTagsNode::Description>(); // DragonbonesTagsNode.h
         RegisterRecords<Scene2DNodes::Legacy::BreathNode::Description>(); // BreathNode.h
+        RegisterRecords<Scene2DNodes::AnchorNode::Description>();    // AnchorNode.h
+        RegisterRecords<Scene2DNodes::AnimationNode::Description>(); // AnimationNode.h
+        RegisterRecords<Scene2DNodes::VariantsNode::Description>();  // VariantsNode.h
         RegisterRecords<Scene2DNodes::ParticlesNode::Description>(); // ParticlesNode.h
         return true;
     }();

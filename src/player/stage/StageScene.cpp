@@ -2,16 +2,22 @@
 
 #include "host/core/GameObject.h"
 #include "host/render/Camera.h"
+#include "host/render/Shader.h"
+#include "player/stage/AnchorNode.h"
+#include "player/stage/AnimationNode.h"
 #include "player/stage/BreathNode.h"
 #include "player/stage/CameraAlphaNode.h"
 #include "player/stage/DragonbonesTagsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
+#include "player/stage/ParticleCommandSpawner.h"
 #include "player/stage/ParticlesNode.h"
 #include "player/stage/Scene2D.h"
+#include "player/stage/SceneTransitions.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
+#include "player/stage/VariantsNode.h"
 
 namespace Quillora::Player {
 
@@ -42,6 +48,11 @@ StageScene StageScene::Create() {
     scene.root = root.get();
     scene.mainCamera = MakeCamera("StageCamera", scene.object.get(), true);
     scene.sceneRenderCamera = MakeCamera("SceneRenderCamera", scene.object.get(), false);
+    // Sees only the layer an object is moved into for its capture, on a transparent ground.
+    scene.imposterRenderCamera = MakeCamera("ImposterRenderCamera", scene.object.get(), false);
+    scene.imposterRenderCamera->GetGameObject()->SetLayer(ImposterRenderLayer);
+    scene.imposterRenderCamera->SetCullingMask(1u << ImposterRenderLayer);
+    scene.imposterRenderCamera->SetBackgroundColor({0, 0, 0, 0});
     scene.transformNodes = scene.object->AddComponent<Scene2DNodes::TransformNode>();
     scene.imageNodes = scene.object->AddComponent<Scene2DNodes::ImageNode>();
     scene.sequenceNodes = scene.object->AddComponent<Scene2DNodes::SequenceNode>();
@@ -51,12 +62,18 @@ StageScene StageScene::Create() {
     scene.cameraAlphaNodes = scene.object->AddComponent<Scene2DNodes::Legacy::CameraAlphaNode>();
     scene.dragonbonesTagsNodes = scene.object->AddComponent<Scene2DNodes::Legacy::DragonbonesTagsNode>();
     scene.breathNodes = scene.object->AddComponent<Scene2DNodes::Legacy::BreathNode>();
+    scene.anchorNodes = scene.object->AddComponent<Scene2DNodes::AnchorNode>();
+    scene.animationNodes = scene.object->AddComponent<Scene2DNodes::AnimationNode>();
+    scene.variantsNodes = scene.object->AddComponent<Scene2DNodes::VariantsNode>();
     scene.particlesNodes = scene.object->AddComponent<Scene2DNodes::ParticlesNode>();
+    scene.particleSpawner = scene.object->AddComponent<Scene2DNodes::ParticleCommandSpawner>();
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;
     scene.stage->_sceneRenderCamera = scene.sceneRenderCamera;
-    scene.stage->_imposterRenderCamera = scene.sceneRenderCamera;
+    scene.stage->_imposterRenderCamera = scene.imposterRenderCamera;
+    scene.stage->_objectFadeShader = Host::Shader::Find(Host::TransitionShaders::ObjectFade);
+    scene.transitions = SceneTransitions::Create(scene.object.get(), scene.stage, scene.mainCamera->GetDepth());
     scene.object->SetActive(true);
     return scene;
 }

@@ -12,13 +12,18 @@ class GameObject;
 namespace Quillora::Player {
 
 class Scene2D;
+class SceneTransitions;
 namespace Scene2DNodes {
 class TransformNode;
 class ImageNode;
 class ImageScrollNode;
 class SequenceNode;
 class TextNode;
+class AnchorNode;
+class AnimationNode;
+class VariantsNode;
 class ParticlesNode;
+class ParticleCommandSpawner;
 namespace Legacy {
 class BreathNode;
 class CameraAlphaNode;
@@ -31,6 +36,8 @@ class DragonbonesTagsNode;
 struct StageScene {
     // The render layer of everything the stage draws.
     static constexpr int RenderLayer = 8;
+    // The render layer an object moves into while the imposter camera captures it.
+    static constexpr int ImposterRenderLayer = 9;
     // Half the view height in world units (the stage camera's orthographic size).
     static constexpr float OrthographicSize = 5;
     // Where the cameras stand, in front of every layer (smaller z is nearer).
@@ -43,6 +50,7 @@ struct StageScene {
     Host::GameObject* root = nullptr;
     Host::Camera* mainCamera = nullptr;
     Host::Camera* sceneRenderCamera = nullptr;
+    Host::Camera* imposterRenderCamera = nullptr;
     Scene2DNodes::TransformNode* transformNodes = nullptr;
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
@@ -51,7 +59,12 @@ struct StageScene {
     Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
     Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
+    SceneTransitions* transitions = nullptr;
+    Scene2DNodes::AnchorNode* anchorNodes = nullptr;
+    Scene2DNodes::AnimationNode* animationNodes = nullptr;
+    Scene2DNodes::VariantsNode* variantsNodes = nullptr;
     Scene2DNodes::ParticlesNode* particlesNodes = nullptr;
+    Scene2DNodes::ParticleCommandSpawner* particleSpawner = nullptr;
 
     static StageScene Create();
 };
