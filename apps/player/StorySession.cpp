@@ -119,6 +119,18 @@ void StorySession::CloseModalsLater() {
     });
 }
 
+void StorySession::FollowChoices() {
+    auto items = layer.panels.questions ? layer.panels.questions->Items() : std::vector<Player::UI::QuestionChoiceUI*>{};
+    Host::GameObject* first = items.empty() ? nullptr : items.front()->GetGameObject();
+    if (first == firstChoice.lock().get()) return;
+    firstChoice = first ? first->Weak() : std::weak_ptr<Host::GameObject>();
+    // The arrow keys start at the first choice.
+    if (auto* events = Host::UI::EventSystem::Current()) {
+        events->SetSelectedGameObject(nullptr);
+        events->SetFirstSelectedGameObject(first);
+    }
+}
+
 void StorySession::OnBack() {
     if (!bridge || finished) return;
     if (host && host->BacklogVisible()) return bridge->CloseBacklog();
@@ -208,10 +220,10 @@ bool StorySession::FollowMessage() {
                         panels.confirm->_message->GetText().c_str());
         else if (Shown(panels.chapterEnd))
             std::printf("\n  [ %s ]\n    1) restart the chapter\n    2) continue\n    3) stop\n",
-                        panels.chapterEnd->_message->GetText().c_str());
+                        Player::UI::I18N::GetText(Player::UI::I18N(panels.chapterEnd->_message->GetText())).c_str());
         else if (Shown(panels.gameEnd))
             std::printf("\n  [ %s ]\n    1) restart the chapter\n    2) restart the episode\n    3) stop\n",
-                        panels.gameEnd->_message->GetText().c_str());
+                        Player::UI::I18N::GetText(Player::UI::I18N(panels.gameEnd->_message->GetText())).c_str());
         std::fflush(stdout);
     }
     messagePrinted = open;
@@ -269,6 +281,7 @@ void StorySession::Update() {
     if (!view || finished) return;
     view->Update(Host::Time::DeltaTime());
     if (host) host->Update();
+    FollowChoices();
     bool playingGame = FollowQuickTimeGame();
     bool message = FollowMessage();
     if (!options.autoplay) return;

@@ -85,6 +85,9 @@ private:
     bool AutoPress();
     void LoadLocalLists();
     void CloseModalsLater();
+    // Keys pick choices from the first one down.
+    void FollowChoices();
+    std::weak_ptr<Host::GameObject> firstChoice;
 
     std::shared_ptr<ConsoleTextBoxView> view;
     Player::UI::GameUILayer layer;

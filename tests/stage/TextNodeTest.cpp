@@ -9,10 +9,7 @@
 #include "host/text/TextRenderer.h"
 #include "host/window/RenderTestLoop.h"
 #include "player/stage/ImageNode.h"
-#include "player/stage/StageRecords.h"
 #include "player/stage/TextNode.h"
-#include "player/story/StoryDataLoader.h"
-#include "resources/BinarySerializer.h"
 #include "stage/StageFixture.h"
 #include "support/Golden.h"
 
@@ -67,17 +64,10 @@ struct TextStage : StageFixtureT<Host::RenderTestLoop> {
 } // namespace
 
 TEST(TextNode, DescriptionReadsBackFromSceneData) {
-    RegisterStageRecords();
-    Drama::Scene2DData data;
     auto text = Text("t", "Hello", Align::Right, 20);
     text->variable = "name";
     text->a = 0.5f;
-    data.descriptions = NodeDescriptionList{text};
-    auto bytes = BinarySerializer::Serialize(data);
-    ASSERT_TRUE(bytes.has_value());
-    auto back = StoryDataLoader::LoadScene2DData(*bytes);
-    ASSERT_TRUE(back && back->descriptions);
-    auto* read = dynamic_cast<TextNode::Description*>((*back->descriptions)[0].get());
+    auto read = ReadBack<TextNode::Description>(text);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->text, "Hello");
     EXPECT_EQ(read->alignment, Align::Right);

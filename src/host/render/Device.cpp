@@ -773,7 +773,6 @@ void FlushInstanced(InstancedRun& run, const Mat4& viewProjection, DrawQueue* qu
     int count = run.count;
     run.count = 0;
     if (!EnsureMeshUploaded(*run.mesh)) return;
-    glDisable(GL_SCISSOR_TEST); // instanced draws are never clipped; a clipped run may precede them
     glUseProgram(p.program);
     if (p.viewProjection >= 0) glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
     const ShaderSource& src = r.shader->Source();

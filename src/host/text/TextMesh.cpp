@@ -187,15 +187,15 @@ void TextMesh::BuildMeshes() {
 }
 
 void TextMesh::WriteColors() {
-    // Into storage kept from the last time, copied into the mesh's own: a typewriter that changes
-    // colours every frame allocates nothing.
+    // In place: a typewriter rewrites colours every frame without new storage.
     for (auto& batch : batches) {
-        colorScratch.clear();
+        std::vector<Color>& colors = batch.mesh->EditColors();
+        colors.resize(batch.quadChars.size() * 4);
+        std::size_t at = 0;
         for (int c : batch.quadChars) {
             const Color color = static_cast<std::size_t>(c) < charColors.size() ? charColors[static_cast<std::size_t>(c)] : Color{1, 1, 1, 1};
-            colorScratch.insert(colorScratch.end(), {color, color, color, color});
+            for (int k = 0; k < 4; ++k) colors[at++] = color;
         }
-        batch.mesh->SetColors(std::span<const Color>(colorScratch));
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +68,6 @@ private:
     TextLayout layout;
     std::vector<StyledChar> scratch;
     std::vector<Color> charColors;
-    std::vector<Color> colorScratch;
     std::vector<Batch> batches;
     bool layoutDirty = true;
     bool meshDirty = true;

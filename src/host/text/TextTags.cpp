@@ -75,21 +75,16 @@ bool ParseTag(std::string_view body, Tag& tag) {
 
 } // namespace
 
-namespace {
-
-struct OpenTag {
-    Kind kind;
-    TextStyle before;
-};
-
-} // namespace
-
 void ReadTaggedText(std::string_view utf8, const TextStyle& base, bool richText, std::vector<StyledChar>& out) {
     out.clear();
-    // Each open tag remembers the style before it, so closing restores exactly that property. The
-    // list keeps its storage between calls (one a thread), so a text read every frame
-    // allocates nothing.
-    static thread_local std::vector<OpenTag> open;
+    // Each open tag remembers the style before it, so closing restores exactly that property.
+    struct Open {
+        Kind kind;
+        TextStyle before;
+    };
+    // Kept between calls (layout runs on the main thread only), so a text read every frame (a
+    // typewriter) allocates nothing.
+    static std::vector<Open> open;
     open.clear();
     TextStyle style = base;
     style.size = std::clamp(style.size, 1, MaxTagSize);
@@ -114,7 +109,7 @@ void ReadTaggedText(std::string_view utf8, const TextStyle& base, bool richText,
                     i = close + 1;
                     continue;
                 }
-                auto match = std::find_if(open.rbegin(), open.rend(), [&](const OpenTag& o) { return o.kind == tag.kind; });
+                auto match = std::find_if(open.rbegin(), open.rend(), [&](const Open& o) { return o.kind == tag.kind; });
                 if (match != open.rend()) {
                     // Restore only the closed property, so overlapping tags of other kinds stay.
                     const TextStyle& before = match->before;

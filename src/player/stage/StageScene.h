@@ -18,10 +18,10 @@ class TransformNode;
 class ImageNode;
 class ImageScrollNode;
 class SequenceNode;
+class TextNode;
 class AnchorNode;
 class AnimationNode;
 class VariantsNode;
-class TextNode;
 class ParticlesNode;
 class ParticleCommandSpawner;
 namespace Legacy {
