@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "host/core/Log.h"
+#include "host/system/OpenUrl.h"
 #include "ui/menu/MenuParts.h"
 #include "ui_menu/MenuFixture.h"
 
@@ -239,4 +240,16 @@ TEST(RectTransformSize, TheSizeChangesAroundThePivot) {
     EXPECT_FLOAT_EQ(rt->GetAnchoredPosition().x, 10);
     EXPECT_FLOAT_EQ(rt->GetAnchoredPosition().y, 20);
     parent->GetGameObject()->Destroy();
+}
+
+TEST(MenuRoot, LinksFromTheServerOpenOnlyAsWebAddresses) {
+    Host::OpenUrl::UseRecorder();
+    Host::LogCapture log;
+    EXPECT_TRUE(MenuUI::OpenLink("https://social.example/quillora"));
+    EXPECT_FALSE(MenuUI::OpenLink("javascript:alert(1)"));
+    EXPECT_FALSE(MenuUI::OpenLink("file:///home/user/.config"));
+    EXPECT_FALSE(MenuUI::OpenLink("storyapp://open?id=1"));
+    EXPECT_EQ(Host::OpenUrl::Opened(), (std::vector<std::string>{"https://social.example/quillora"}));
+    EXPECT_EQ(log.Count(Host::LogLevel::Warning), 3u);
+    Host::OpenUrl::Reset();
 }

@@ -6,6 +6,7 @@
 #include "host/ui/Layout.h"
 #include "host/ui/LayoutGroup.h"
 #include "host/ui/ScrollRect.h"
+#include "ui/I18N.h"
 #include "ui/LayerWidgets.h"
 #include "ui/ModalMessage.h"
 #include "ui/UiWidgets.h"
@@ -76,7 +77,7 @@ GameObject* Row(GameObject* list, const std::string& name, float height, Host::C
 MainMenuUI* BuildMainMenu(GameObject* root) {
     GameObject* screen = Screen(root, "MainMenu", nullptr, "");
     auto* menu = screen->AddComponent<MainMenuUI>();
-    Label(screen, "Title", {0.5f, 1}, {0, -140}, {900, 100}, 64, "MENU_TITLE");
+    I18N::Bind(Label(screen, "Title", {0.5f, 1}, {0, -140}, {900, 100}, 64, "MENU_TITLE"));
     GameObject* content = List(screen, "Content", 260, 160, 22);
     menu->_content = content;
     for (int i = 0; i <= static_cast<int>(MainMenuUI::ButtonID::VKGroup); ++i) {

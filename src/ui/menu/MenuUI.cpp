@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/core/Input.h"
+#include "host/system/OpenUrl.h"
 #include "ui/I18N.h"
 #include "ui/menu/MenuParts.h"
 
@@ -274,6 +275,8 @@ void MenuUI::OnBackKey() {
         });
     }
 }
+
+bool MenuUI::OpenLink(std::string_view url) { return Host::OpenUrl::Open(url); }
 
 void MenuUI::Update() {
     if (Host::Input::GetKeyDown(Host::Key::Escape)) OnBackKey();

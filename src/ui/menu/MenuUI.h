@@ -123,6 +123,9 @@ public:
     void OnShopTicket() { ShowShop(ShopTab::Tickets); }
     // The device's back key (Escape).
     void OnBackKey();
+    // Opens a link of the menus (a social page, another story) in the desktop's browser; only
+    // http and https addresses are opened, anything else is refused and logged.
+    static bool OpenLink(std::string_view url);
 
 protected:
     void Update() override;
