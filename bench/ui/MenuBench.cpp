@@ -52,9 +52,17 @@ struct Menu {
     }
 };
 
+// "$<i>.99" (appended, not concatenated: GCC 12 warns falsely on `"$" + std::to_string(i)`).
+std::string Price(int i) {
+    std::string price = "$";
+    price += std::to_string(i);
+    price += ".99";
+    return price;
+}
+
 std::vector<ShopItem> Rows(int n) {
     std::vector<ShopItem> items;
-    for (int i = 0; i < n; ++i) items.push_back({ShopTab::Rubies, ShopCurrency::Ruby, "$" + std::to_string(i) + ".99", i * 10, false, [] {}});
+    for (int i = 0; i < n; ++i) items.push_back({ShopTab::Rubies, ShopCurrency::Ruby, Price(i), i * 10, false, [] {}});
     return items;
 }
 
@@ -71,6 +79,18 @@ void BM_ShopHeaderCountdownTicking(benchmark::State& state) {
     state.counters["allocs/frame"] = allocations.PerIteration(state.iterations());
 }
 BENCHMARK(BM_ShopHeaderCountdownTicking);
+
+// The same with the clock standing still: the routine steps but no text changes.
+void BM_ShopHeaderCountdownStill(benchmark::State& state) {
+    Menu menu;
+    menu.layer.menu->ShowShop(ShopTab::Tickets);
+    menu.layer.menu->SetTicketRefillTimer(3 * 3600);
+    menu.loop.Step(240);
+    Bench::AllocationScope allocations;
+    for (auto _ : state) menu.loop.Step();
+    state.counters["allocs/frame"] = allocations.PerIteration(state.iterations());
+}
+BENCHMARK(BM_ShopHeaderCountdownStill);
 
 void BM_MainMenuIdle(benchmark::State& state) {
     Menu menu;
@@ -114,11 +134,11 @@ void BM_Build30RowsByHand(benchmark::State& state) {
             button->onClick.AddListener([] {});
             AddImage(Rect("Icon", row->GetGameObject(), {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {110, 110}), TextColor);
             AddText(Rect("Info", row->GetGameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-60, 0}, {420, 80}),
-                    Settings(36, Host::TextAnchor::MiddleLeft, false), TextColor, std::to_string(i * 10) + " rubies");
+                    Settings(36, Host::TextAnchor::MiddleLeft, false), TextColor, std::to_string(i * 10).append(" rubies"));
             auto* price = Rect("Price", row->GetGameObject(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {240, 96});
             AddImage(price, ButtonOnColor);
             AddText(Filling("Text", price->GetGameObject()), Settings(32, Host::TextAnchor::MiddleCenter, false), MessageTextColor,
-                    "$" + std::to_string(i) + ".99");
+                    Price(i));
         }
         menu.loop.Step();
     }

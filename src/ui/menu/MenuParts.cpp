@@ -48,6 +48,15 @@ void SetClick(Host::UI::Button* button, std::function<void()> action) {
     button->onClick.SetListener([action = std::move(action)] { Run(action); });
 }
 
+Host::UI::Button* SetNamedButton(Host::GameObject* content, const char* name, std::function<void()> action) {
+    Host::UI::Button* button = FindButton(content, std::string("Btn") + name);
+    if (!button) return nullptr;
+    Show(button, static_cast<bool>(action));
+    if (!action) return nullptr;
+    SetClick(button, std::move(action));
+    return button;
+}
+
 Host::GameObject* MakeTemplateRoot(Host::Component* screen, std::initializer_list<Host::Component*> templates) {
     auto root = Host::GameObject::Create("prototype root", screen->GetGameObject()->GetParent());
     root->SetActive(false);

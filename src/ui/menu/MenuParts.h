@@ -36,6 +36,9 @@ std::string FormatCount(std::string_view format, std::int64_t n);
 Host::UI::Button* FindButton(Host::GameObject* content, const std::string& name);
 // Replaces the button's click listeners by one that runs the action.
 void SetClick(Host::UI::Button* button, std::function<void()> action);
+// The menus' named buttons: the child "Btn" + name of `content`; without an action it is hidden,
+// with one it is shown and runs it. The button when it was shown with an action, else null.
+Host::UI::Button* SetNamedButton(Host::GameObject* content, const char* name, std::function<void()> action);
 
 // Makes the inactive holder "prototype root" under the screen's parent and moves the templates
 // under it, active, so copies made from them are active while the templates stay unseen.

@@ -34,15 +34,9 @@ void MainMenuUI::Start() {
 }
 
 void MainMenuUI::SetButton(ButtonID id, std::function<void()> action, bool badge) {
-    Host::UI::Button* button = FindButton(_content, std::string("Btn") + Name(id));
-    if (!button) return;
-    if (!action) {
-        Show(button, false);
-        return;
-    }
-    Show(button, true);
-    SetClick(button, std::move(action));
-    Show(button->GetGameObject()->FindChild("Badge"), badge);
+    // A hidden button keeps its badge as it was.
+    if (Host::UI::Button* button = SetNamedButton(_content, Name(id), std::move(action)))
+        Show(button->GetGameObject()->FindChild("Badge"), badge);
 }
 
 void MainMenuUI::SetVisible(bool on) { Show(this, on); }

@@ -64,14 +64,7 @@ const char* UserSettingsUI::Name(ButtonID id) {
 void UserSettingsUI::Start() { I18N::Bind(_title); }
 
 void UserSettingsUI::SetButton(ButtonID id, std::function<void()> action) {
-    Host::UI::Button* button = FindButton(_content, std::string("Btn") + Name(id));
-    if (!button) return;
-    if (!action) {
-        Show(button, false);
-        return;
-    }
-    Show(button, true);
-    SetClick(button, std::move(action));
+    SetNamedButton(_content, Name(id), std::move(action));
 }
 
 void UserSettingsUI::SetUserId(const std::string& id) {
