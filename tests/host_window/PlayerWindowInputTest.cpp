@@ -36,15 +36,15 @@ TEST(PlayerWindow, TheBacklogOpensByMouseAndPagesByKey) {
     const std::string shot = dir / "backlog.png";
     const std::string fifo = dir / "stdin";
     // Standard input stays open (a closed one quits an interactive player) until the player ends.
-    // The window is 640 x 360: the story is tapped in its upper half; the backlog button sits at
-    // (474, 236), right of the middle above the text box.
+    // The window is 320 x 180 (the smoke test's screen is 320 x 240): the story is tapped in its
+    // upper half; the backlog button sits at (237, 118), right of the middle above the text box.
     const std::string script =
         "mkfifo '" + fifo + "' && (sleep 60 > '" + fifo + "' & echo $! > '" + fifo + ".pid'); " +
-        std::string(QUILLORA_PLAYER_PATH) + " --interactive --quiet --size 640x360 --frames 240 --screenshot '" +
+        std::string(QUILLORA_PLAYER_PATH) + " --interactive --quiet --size 320x180 --frames 240 --screenshot '" +
         shot + "' < '" + fifo + "' > /dev/null 2>&1 & P=$!; " +
         "W=$(timeout 10 xdotool search --sync --onlyvisible --name Quillora | head -n 1); " +
-        "for i in 1 2 3 4 5; do sleep 0.4; xdotool mousemove --window \"$W\" 320 100 click 1; done; " +
-        "sleep 0.4; xdotool mousemove --window \"$W\" 474 236 click 1; " +
+        "for i in 1 2 3 4 5; do sleep 0.4; xdotool mousemove --window \"$W\" 160 50 click 1; done; " +
+        "sleep 0.4; xdotool mousemove --window \"$W\" 237 118 click 1; " +
         "sleep 0.6; xdotool key --window \"$W\" Prior; " +
         "wait $P; R=$?; kill $(cat '" + fifo + ".pid') 2> /dev/null; exit $R";
     const std::string command = "bash -c \"" + [&] {
