@@ -257,7 +257,7 @@ void NotEnoughModal::Hide() {
 void NotEnoughModal::Cancel() { Answer<bool>(callback, false); }
 
 AdModal::~AdModal() {
-    if (view && view->Texture() == texture) view->SetTexture(nullptr);
+    if (auto shown = liveView.lock(); shown && !shown->IsDestroyed() && shown->Texture() == texture) shown->SetTexture(nullptr);
     if (texture) Host::Texture::Destroy(texture);
 }
 void AdModal::Show() {

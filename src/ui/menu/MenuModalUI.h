@@ -192,7 +192,9 @@ private:
 class AdModal : public IModal {
 public:
     AdModal(ModalAd* view, Host::TexturePtr texture, std::function<void(bool)> callback)
-        : view(view), texture(std::move(texture)), callback(std::move(callback)) {}
+        : view(view), texture(std::move(texture)), callback(std::move(callback)) {
+        if (view) liveView = view->Weak<ModalAd>();
+    }
     ~AdModal() override;
     void Show() override;
     void Hide() override;
@@ -200,6 +202,7 @@ public:
 
 private:
     ModalAd* view;
+    std::weak_ptr<ModalAd> liveView; // the request may outlive its view when the scene goes first
     Host::TexturePtr texture;
     std::function<void(bool)> callback;
 };
