@@ -12,6 +12,7 @@
 #include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/stage/VariantsNode.h"
+#include "player/stage/VideoNode.h"
 #include "player/story/StoryRecords.h"
 
 namespace Quillora::Player {
@@ -31,6 +32,7 @@ void RegisterStageRecords() {
         RegisterRecords<Scene2DNodes::AnimationNode::Description>(); // AnimationNode.h
         RegisterRecords<Scene2DNodes::VariantsNode::Description>();  // VariantsNode.h
         RegisterRecords<Scene2DNodes::ParticlesNode::Description>(); // ParticlesNode.h
+        RegisterRecords<Scene2DNodes::VideoNode::Description>(); // VideoNode.h
         return true;
     }();
     (void)registered;

@@ -24,6 +24,7 @@ class AnimationNode;
 class VariantsNode;
 class ParticlesNode;
 class ParticleCommandSpawner;
+class VideoNode;
 namespace Legacy {
 class BreathNode;
 class CameraAlphaNode;
@@ -65,6 +66,7 @@ struct StageScene {
     Scene2DNodes::VariantsNode* variantsNodes = nullptr;
     Scene2DNodes::ParticlesNode* particlesNodes = nullptr;
     Scene2DNodes::ParticleCommandSpawner* particleSpawner = nullptr;
+    Scene2DNodes::VideoNode* videoNodes = nullptr;
 
     static StageScene Create();
 };
