@@ -70,10 +70,11 @@ struct InGameChapter : ::testing::Test {
     bool ChoicesShown(std::size_t n) const { return Panels().questions && Panels().questions->Items().size() == n; }
     bool MessageShown() const { return Layer().message && Layer().message->IsShown(); }
     bool ConfirmShown() const { return Panels().confirm && Panels().confirm->IsShown(); }
-    Host::Image Frame() {
+    // The part of the frame an element covers (the stage behind the layer moves on its own).
+    Host::Image Frame(const Host::Component& element) {
         loop.Step(2);
         auto image = loop.ReadScreen();
-        return image ? *image : Host::Image{};
+        return image ? Testing::Crop(*image, Layer().ScreenRect(*element.GetGameObject())) : Host::Image{};
     }
 };
 
@@ -88,7 +89,7 @@ TEST_F(InGameChapter, ChoicesPopupYesNoAndBacklogByTapsKeysWheelAndDrag) {
     auto items = Panels().questions->Items();
     EXPECT_EQ(items[2]->GetGameObject()->GetName(), "PremiumChoice");
     EXPECT_EQ(static_cast<Player::UI::UiText*>(items[2]->_priceText)->GetText(), "3");
-    EXPECT_TRUE(Testing::MatchesGolden(Frame(), "ingame_choices", 24, 60));
+    EXPECT_TRUE(Testing::MatchesGolden(Frame(*items[2]), "ingame_choices", 24, 60));
 
     // ---- The second choice by keys: a popup follows ----
     auto selected = [] {
@@ -105,7 +106,7 @@ TEST_F(InGameChapter, ChoicesPopupYesNoAndBacklogByTapsKeysWheelAndDrag) {
     loop.PressKey(Host::Key::Return);
     ASSERT_TRUE(ReadUntil([&] { return MessageShown(); }));
     EXPECT_EQ(Layer().message->_caption->GetText(), "A sound in the night");
-    EXPECT_TRUE(Testing::MatchesGolden(Frame(), "ingame_popup", 24, 60));
+    EXPECT_TRUE(Testing::MatchesGolden(Frame(*Layer().message), "ingame_popup", 24, 60));
     TapOn(*Layer().okButton);
 
     // ---- Two lines later: the backlog, opened by its button, scrolled by the wheel and a drag ----
@@ -116,7 +117,7 @@ TEST_F(InGameChapter, ChoicesPopupYesNoAndBacklogByTapsKeysWheelAndDrag) {
     EXPECT_FALSE(Player::Engine::IsRunning()) << "the story waits while the backlog shows";
     EXPECT_GT(Panels().backlogList->LineCount(), 14) << "more lines than the panel shows at once";
     EXPECT_FLOAT_EQ(Panels().backlogScrollbar->GetValue(), 0) << "at the end";
-    EXPECT_TRUE(Testing::MatchesGolden(Frame(), "ingame_backlog", 24, 60));
+    EXPECT_TRUE(Testing::MatchesGolden(Frame(*Panels().backlogScroll), "ingame_backlog", 24, 60));
     const Host::Vec2 middle = Layer().ScreenCenter(*Panels().backlogScroll->GetGameObject());
     Host::Input::QueuePointerMove(middle);
     Host::Input::QueueScroll({0, 3});
@@ -142,7 +143,7 @@ TEST_F(InGameChapter, ChoicesPopupYesNoAndBacklogByTapsKeysWheelAndDrag) {
     // ---- The yes/no question, answered no by the back key: the episode ends ----
     ASSERT_TRUE(ReadUntil([&] { return ConfirmShown(); }));
     EXPECT_EQ(Panels().confirm->_caption->GetText(), "The lighthouse");
-    EXPECT_TRUE(Testing::MatchesGolden(Frame(), "ingame_yes_no", 24, 60));
+    EXPECT_TRUE(Testing::MatchesGolden(Frame(*Panels().confirm), "ingame_yes_no", 24, 60));
     loop.PressKey(Host::Key::Escape);
     ASSERT_TRUE(ReadUntil([&] { return Panels().gameEnd->IsShown(); }));
     EXPECT_FALSE(Panels().gameEnd->_selectSeason->IsActive());
