@@ -27,6 +27,3 @@ text BUTTON_RESTART_CHAPTER Chapter again
 text BUTTON_RESTART_EPISODE Episode again
 text BUTTON_SELECT_SEASON Seasons
 text NOT_ENOUGH_RUBY_TO_CHOICE Not enough rubies for this choice.
-
-episode ep2 The Keeper's Log
-chapter ep2c1 ep2c1.story

@@ -70,8 +70,8 @@ play() {
 }
 
 # play_then_kill <log> <trace> <tenths of a second> [pattern] [limit seconds]: starts the player and
-# kills it with SIGKILL that long after the trace shows its first command (so the start sequence is
-# not what is timed), or as soon as the trace holds a line matching the pattern, or after the limit
+# kills it with SIGKILL that long after the trace shows its first checkpoint (so neither the start nor
+# the replay of a resume is what is timed), or as soon as the trace holds a line matching the pattern, or after the limit
 # (120 s by default).
 play_then_kill() {
     local log=$1 trace=$2 tenths=$3 pattern=${4:-} limit=${5:-120}
@@ -80,7 +80,7 @@ play_then_kill() {
     local pid=$! ticks=0 playing=0
     while kill -0 "$pid" 2>/dev/null && ((ticks < limit * 10)); do
         if [[ -n "$pattern" ]] && grep -qE "$pattern" "$run/$trace" 2>/dev/null; then break; fi
-        if ((playing == 0)) && grep -q '^command ' "$run/$trace" 2>/dev/null; then playing=1; fi
+        if ((playing == 0)) && grep -q '^checkpoint ' "$run/$trace" 2>/dev/null; then playing=1; fi
         if ((playing > 0)); then
             ((playing > tenths)) && break
             playing=$((playing + 1))
