@@ -50,7 +50,8 @@ void JackpotReel::Reset() {
 }
 
 void JackpotReel::Tick(float dt) {
-    timeline->Tick(dt);
+    // Only a stop animation has anything to advance; a free spin skips the timeline.
+    if (timeline->Remaining() > 0) timeline->Tick(dt);
     position = Clamp01(Frac(position + speed * dt));
     const int n = Count();
     if (n == 0) return;

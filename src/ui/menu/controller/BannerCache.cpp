@@ -53,13 +53,12 @@ void BannerCache::LoadDataImplementation(const std::string& name, BytesCallback 
         return;
     }
     std::string path = CachePath(name);
-    if (Host::Storage::IsFile(path)) {
-        if (auto bytes = Host::Storage::ReadFile(path)) {
-            std::error_code error;
-            fs::last_write_time(path, fs::file_time_type::clock::now(), error); // a use, for the bound
-            onLoaded(std::move(*bytes));
-            return;
-        }
+    // A missing or unreadable copy is a miss.
+    if (auto bytes = Host::Storage::ReadFile(path)) {
+        std::error_code error;
+        fs::last_write_time(path, fs::file_time_type::clock::now(), error); // a use, for the bound
+        onLoaded(std::move(*bytes));
+        return;
     }
     UrlResourceProvider::LoadDataImplementation(
         name, [bound = Bound{cacheFolder, maxFiles, maxBytes}, path,
