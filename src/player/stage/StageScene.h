@@ -25,6 +25,12 @@ class BreathNode;
 class CameraAlphaNode;
 class DragonbonesTagsNode;
 } // namespace Legacy
+class DragonbonesNode;
+class DragonbonesAnchorNode;
+class DragonbonesSkinNode;
+class DragonbonesVariantsNode;
+class SpineNode;
+class SpineSkinNode;
 } // namespace Scene2DNodes
 
 // The stage's scene, set up in code: the stage object with its module and node-type components,
@@ -32,6 +38,8 @@ class DragonbonesTagsNode;
 struct StageScene {
     // The render layer of everything the stage draws.
     static constexpr int RenderLayer = 8;
+    // The only layer the hit-test camera draws: a node moves there for one pixel's render.
+    static constexpr int HitTestRenderLayer = 30;
     // Half the view height in world units (the stage camera's orthographic size).
     static constexpr float OrthographicSize = 5;
     // Where the cameras stand, in front of every layer (smaller z is nearer).
@@ -44,6 +52,7 @@ struct StageScene {
     Host::GameObject* root = nullptr;
     Host::Camera* mainCamera = nullptr;
     Host::Camera* sceneRenderCamera = nullptr;
+    Host::Camera* hitTestCamera = nullptr; // renders on request, clears to transparent
     Scene2DNodes::TransformNode* transformNodes = nullptr;
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
@@ -54,6 +63,13 @@ struct StageScene {
     Scene2DNodes::AnchorNode* anchorNodes = nullptr;
     Scene2DNodes::AnimationNode* animationNodes = nullptr;
     Scene2DNodes::VariantsNode* variantsNodes = nullptr;
+
+    Scene2DNodes::DragonbonesNode* dragonbonesNodes = nullptr;
+    Scene2DNodes::DragonbonesAnchorNode* dragonbonesAnchorNodes = nullptr;
+    Scene2DNodes::DragonbonesSkinNode* dragonbonesSkinNodes = nullptr;
+    Scene2DNodes::DragonbonesVariantsNode* dragonbonesVariantsNodes = nullptr;
+    Scene2DNodes::SpineNode* spineNodes = nullptr;
+    Scene2DNodes::SpineSkinNode* spineSkinNodes = nullptr;
 
     static StageScene Create();
 };
