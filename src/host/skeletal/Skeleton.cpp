@@ -23,9 +23,7 @@ Linear2 LocalLinear(const BoneTransform& t) {
 // Wraps a rotation difference into -180..180 so that keys turn the short way.
 float WrapDegrees(float r) {
     if (!std::isfinite(r)) return 0;
-    r = std::fmod(r, 360.0f);
-    if (r > 180) r -= 360;
-    else if (r < -180) r += 360;
+    if (r > 180 || r < -180) r -= 360.0f * std::round(r / 360.0f);
     return r;
 }
 
@@ -407,7 +405,11 @@ const Skeleton::BoundDisplay* Skeleton::CurrentDisplay(std::int32_t slot) const 
 
 std::int32_t Skeleton::ComputeVertices(std::int32_t slot, float* xy) const {
     const BoundDisplay* d = CurrentDisplay(slot);
-    if (!d) return 0;
+    return d ? ComputeVertices(slot, *d, xy) : 0;
+}
+
+std::int32_t Skeleton::ComputeVertices(std::int32_t slot, const BoundDisplay& display, float* xy) const {
+    const BoundDisplay* d = &display;
     const Slot& s = slots[slot];
     const bool deformed = s.deformOf == d->data;
     const Bone& bone = bones[data->slots[slot].bone];

@@ -92,6 +92,8 @@ public:
     const BoundDisplay* CurrentDisplay(std::int32_t slot) const;
     // Writes the world (skeleton space) x, y of the current display's vertices; the count written.
     std::int32_t ComputeVertices(std::int32_t slot, float* xy) const;
+    // The same for a display of the slot already looked up.
+    std::int32_t ComputeVertices(std::int32_t slot, const BoundDisplay& display, float* xy) const;
     // The most vertices any display of the slot has (the size of its drawing buffers).
     std::int32_t MaxVertexCount(std::int32_t slot) const;
     std::int32_t MaxIndexCount(std::int32_t slot) const;

@@ -1,62 +1,76 @@
 #include "host/skeletal/SkeletonRenderer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "host/render/Shader.h"
 
 namespace Host::Skeletal {
 
-void SkeletonRenderer::Reserve(std::size_t vertexCount, std::size_t indexCount) {
-    positions.reserve(vertexCount);
-    uv.reserve(vertexCount);
-    colors.reserve(vertexCount);
-    indices.reserve(indexCount);
-    scratch.resize(std::max(scratch.size(), 2 * vertexCount));
+void SkeletonRenderer::Reserve(std::size_t vertices, std::size_t indexTotal) {
+    if (vertices > positions.size()) {
+        positions.resize(vertices);
+        uv.resize(vertices);
+        colors.resize(vertices);
+    }
+    if (indexTotal > indices.size()) indices.resize(indexTotal);
+    if (2 * vertices > scratch.size()) scratch.resize(2 * vertices);
 }
 
 void SkeletonRenderer::Clear() {
-    positions.clear();
-    uv.clear();
-    colors.clear();
-    indices.clear();
+    vertexCount = indexCount = 0;
     local = Bounds{};
 }
 
 bool SkeletonRenderer::AppendSlot(const Skeleton& skeleton, std::int32_t slot, float z) {
     const Skeleton::BoundDisplay* display = skeleton.CurrentDisplay(slot);
     if (!display || !display->triangles) return false;
-    auto n = static_cast<std::size_t>(display->vertexCount);
-    if (positions.size() + n > positions.capacity() || indices.size() + display->triangles->size() > indices.capacity())
+    const auto n = static_cast<std::size_t>(display->vertexCount);
+    const std::size_t base = vertexCount;
+    const std::size_t triangleCount = display->triangles->size();
+    if (base + n > positions.size() || indexCount + triangleCount > indices.size() || scratch.size() < 2 * n)
         return false; // buffers are sized at build; a display that does not fit is not drawn
-    if (scratch.size() < 2 * n) return false;
-    skeleton.ComputeVertices(slot, scratch.data());
+    skeleton.ComputeVertices(slot, *display, scratch.data());
     const float flip = skeleton.Data().yDown ? -1.0f : 1.0f;
-    Color c = skeleton.Slots()[slot].color;
+    const Color& sc = skeleton.Slots()[slot].color;
     const Color& dc = display->data->color;
-    c = {c.r * dc.r, c.g * dc.g, c.b * dc.b, c.a * dc.a};
-    auto base = static_cast<std::uint32_t>(positions.size());
+    const Color c{sc.r * dc.r, sc.g * dc.g, sc.b * dc.b, sc.a * dc.a};
+    Vec3 lo = base == 0 ? Vec3{scratch[0], flip * scratch[1], z} : local.min;
+    Vec3 hi = base == 0 ? lo : local.max;
+    Vec3* p = positions.data() + base;
+    Vec2* t = uv.data() + base;
+    Color* k = colors.data() + base;
+    const Vec2* source = display->uv.data();
     for (std::size_t i = 0; i < n; ++i) {
-        Vec3 p{scratch[2 * i], flip * scratch[2 * i + 1], z};
-        positions.push_back(p);
-        uv.push_back(display->uv[i]);
-        colors.push_back(c);
-        local.Encapsulate(p);
+        const float x = scratch[2 * i], y = flip * scratch[2 * i + 1];
+        p[i] = {x, y, z};
+        t[i] = source[i];
+        k[i] = c;
+        lo.x = std::min(lo.x, x), lo.y = std::min(lo.y, y);
+        hi.x = std::max(hi.x, x), hi.y = std::max(hi.y, y);
     }
-    for (std::uint32_t index : *display->triangles) indices.push_back(base + index);
-    if (base == 0) SetMaterial(display->material);
+    lo.z = std::min(lo.z, z), hi.z = std::max(hi.z, z);
+    const auto offset = static_cast<std::uint32_t>(base);
+    const std::uint32_t* src = display->triangles->data();
+    std::uint32_t* out = indices.data() + indexCount;
+    for (std::size_t i = 0; i < triangleCount; ++i) out[i] = offset + src[i];
+    vertexCount += n;
+    indexCount += triangleCount;
+    local.min = lo, local.max = hi;
+    if (base == 0 && GetMaterial() != display->material) SetMaterial(display->material);
     return true;
 }
 
-Bounds SkeletonRenderer::GetBounds() const { return indices.empty() ? Bounds{} : WorldBounds(local); }
+Bounds SkeletonRenderer::GetBounds() const { return indexCount == 0 ? Bounds{} : WorldBounds(local); }
 
 bool SkeletonRenderer::Geometry(DrawGeometry& out, TextureRef&) const {
-    if (indices.empty()) return false;
+    if (indexCount == 0) return false;
     out.positions = positions.data();
     out.uv = uv.data();
     out.colors = colors.data();
-    out.vertexCount = positions.size();
+    out.vertexCount = vertexCount;
     out.indices = indices.data();
-    out.indexCount = indices.size();
+    out.indexCount = indexCount;
     return true;
 }
 

@@ -18,7 +18,7 @@ public:
     // every vertex); false when the slot shows nothing. The first appended display's material
     // becomes the renderer's.
     bool AppendSlot(const Skeleton& skeleton, std::int32_t slot, float z);
-    bool IsEmpty() const { return indices.empty(); }
+    bool IsEmpty() const { return indexCount == 0; }
 
     Bounds GetBounds() const override;
     bool Geometry(DrawGeometry& out, TextureRef& mainTexture) const override;
@@ -29,6 +29,8 @@ private:
     std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
     std::vector<float> scratch;
+    std::size_t vertexCount = 0; // in use of the buffers above, which keep their size
+    std::size_t indexCount = 0;
     Bounds local;
 };
 
