@@ -21,6 +21,8 @@
 #include "host/core/Time.h"
 #include "host/render/Camera.h"
 #include "host/render/Graphics.h"
+#include "host/services/CrashReporter.h"
+#include "host/services/Social.h"
 #include "host/text/Font.h"
 #include "host/window/Window.h"
 #include "resources/LocalDirResourceProvider.h"
@@ -35,6 +37,7 @@ struct Options {
     bool headless = false;
     bool quiet = false;
     std::string screenshot;
+    std::string deepLink;
     int width = 1280;
     int height = 720;
     int interactive = -1; // -1: when standard input is a terminal
@@ -53,7 +56,8 @@ void Usage() {
                  "  --frames N     stop after N frames\n"
                  "  --screenshot FILE  write a PNG of the frame after --frames N, or of the last frame\n"
                  "  --size WxH     the window or headless frame size in pixels (default 1280x720)\n"
-                 "  --quiet        log warnings and errors only\n";
+                 "  --quiet        log warnings and errors only\n"
+                 "  --deep-link URL  the link the app was opened through (read by the social service)\n";
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -78,6 +82,8 @@ bool Parse(int argc, char** argv, Options& options) {
             char* end = nullptr;
             options.frames = std::strtoll(argv[++i], &end, 10);
             if (!end || *end || options.frames < 0) return false;
+        } else if (arg == "--deep-link") {
+            if (!value(options.deepLink)) return false;
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot) || options.screenshot.empty()) return false;
         } else if (arg == "--size" && i + 1 < argc) {
@@ -144,6 +150,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     Host::Log::SetInfoEnabled(!options.quiet);
+    if (!options.deepLink.empty()) Host::LocalSocial::SetLaunchLink(options.deepLink);
+    if (auto reporter = std::dynamic_pointer_cast<Host::LocalCrashReporter>(Host::CrashReporter::Platform()))
+        reporter->InstallSignalHandlers(Host::LocalCrashReporter::DefaultReportFolder());
     // Every line of a story is drawn with the default font: without it the player cannot start.
     if (auto error = Host::Fonts::LoadDefault()) {
         Host::Log::Error(*error);

@@ -1,5 +1,6 @@
 // Particle simulation at about 10 000 live particles against a bare struct-of-arrays loop doing the
-// same arithmetic, and reading a 50-emitter bundle and a 500-frame atlas against simdjson's bare parse.
+// same arithmetic, the same effect simulated and drawn on the headless GPU, and reading a 50-emitter
+// bundle and a 500-frame atlas against simdjson's bare parse.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,9 +10,13 @@
 #include <simdjson.h>
 
 #include "support/AllocationCounter.h"
+#include "host/core/GameObject.h"
 #include "host/core/Random.h"
+#include "host/render/Camera.h"
+#include "host/window/RenderTestLoop.h"
 #include "player/particles/ParticleEffect.h"
 #include "player/particles/ParticleFiles.h"
+#include "player/particles/ShaderUniformRendrer.h"
 
 using namespace Quillora::Player::Particles;
 
@@ -66,6 +71,40 @@ void BM_EffectUpdate10k(benchmark::State& state) {
     state.counters["allocs/iter"] = scope.PerIteration(state.iterations());
 }
 BENCHMARK(BM_EffectUpdate10k);
+
+// The same effect drawn each frame by the shader-uniform renderer and rendered by a camera.
+void BM_EffectUpdateAndDraw10k(benchmark::State& state) {
+    Host::RenderTestLoop loop(256, 256);
+    if (!loop.GetWindow()) {
+        state.SkipWithError("no GLES 3 device");
+        return;
+    }
+    auto cameraObject = Host::GameObject::Create("camera");
+    cameraObject->SetLocalPosition({0, 0, -10});
+    auto* camera = cameraObject->AddComponent<Host::Camera>();
+    camera->SetOrthographicSize(128);
+    Host::Random random(1);
+    ParticleSystemSettings settings;
+    settings.random = &random;
+    settings.rendererFactory = ShaderUniformRendrer::Factory();
+    auto assets = SteadyAssets();
+    assets->texture = Host::Texture::White();
+    ParticleEffect effect(1, assets, nullptr, settings);
+    for (int i = 0; i < 180; ++i) {
+        effect.Update(Frame);
+        loop.Step();
+    }
+    Bench::AllocationScope scope;
+    for (auto _ : state) {
+        effect.Update(Frame);
+        loop.Step();
+    }
+    state.counters["particles"] = double(effect.Particles().size());
+    state.counters["allocs/iter"] = scope.PerIteration(state.iterations());
+    state.counters["drawCalls"] = double(camera->Queue().DrawCalls());
+    effect.Destroy();
+}
+BENCHMARK(BM_EffectUpdateAndDraw10k)->Unit(benchmark::kMicrosecond);
 
 // The same per-particle arithmetic (eased travel, linear alpha, eased scale, turning) over arrays.
 void BM_BareStructOfArrays10k(benchmark::State& state) {

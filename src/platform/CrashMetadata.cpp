@@ -1,45 +1,44 @@
 #include "platform/CrashMetadata.h"
 
+#include <cstdint>
+
 #include "host/core/Utf.h"
+#include "host/services/CrashReporter.h"
 
 namespace Quillora::Player::Tellcore {
-namespace {
 
-std::map<std::string, std::string, std::less<>>& Values() {
-    static std::map<std::string, std::string, std::less<>> values;
-    return values;
+std::string_view CrashMetadata::Clamp(std::string_view value) {
+    if (value.size() <= MaxValueLength) return value;  // never more units than bytes
+    const auto* data = reinterpret_cast<const std::uint8_t*>(value.data());
+    std::size_t units = 0, i = 0;
+    while (i < value.size()) {
+        std::size_t consumed = 1;
+        std::size_t length = Host::Utf::SequenceLength(data, value.size(), i, consumed);
+        std::size_t step = length ? length : consumed;
+        std::size_t width = length == 4 ? 2 : 1;  // outside the basic plane: a surrogate pair
+        if (units + width > MaxValueLength) break;
+        units += width;
+        i += step;
+    }
+    return value.substr(0, i);
 }
 
-std::string Clamp(const std::string& value) {
-    if (value.size() <= CrashMetadata::MaxValueLength) return value;  // never more units than bytes
-    std::u16string units = Host::Utf::ToUtf16(value);
-    if (units.size() <= CrashMetadata::MaxValueLength) return value;
-    units.resize(CrashMetadata::MaxValueLength);
-    return Host::Utf::ToUtf8(units);
-}
-
-} // namespace
-
-void CrashMetadata::Set(std::string_view key, const std::optional<std::string>& value) {
+void CrashMetadata::Set(std::string_view key, std::optional<std::string_view> value) {
     try {
-        std::string stored = value ? Clamp(*value) : std::string();
-        auto& values = Values();
-        if (auto it = values.find(key); it != values.end()) it->second = std::move(stored);
-        else values.emplace(std::string(key), std::move(stored));
+        Host::CrashReporter::Platform()->SetUserMetadata(key, value ? Clamp(*value) : std::string_view());
     } catch (...) {
         // Crash metadata never disturbs the caller.
     }
 }
 
 std::optional<std::string> CrashMetadata::Get(std::string_view key) {
-    auto& values = Values();
-    auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
+    try {
+        return Host::CrashReporter::Platform()->GetUserMetadata(key);
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
-std::map<std::string, std::string, std::less<>> CrashMetadata::All() { return Values(); }
-
-void CrashMetadata::Clear() { Values().clear(); }
+void CrashMetadata::Clear() { Host::CrashReporter::SetPlatform(nullptr); }
 
 } // namespace Quillora::Player::Tellcore

@@ -1,28 +1,42 @@
 #pragma once
 
-#include <map>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace Quillora::Player::Tellcore {
 
-// Short strings attached to every later crash report, so a report tells what the app was doing.
-// There is no crash reporter on this platform yet: the values are kept in a process-wide key map
-// that a reporter can read when one is added. Setting a key again replaces its value.
+// Short strings in the crash reporter's user metadata, so a crash report tells what the app was
+// doing. Setting a key again replaces its value. Keeps no state of its own. Main thread only.
 class CrashMetadata {
 public:
+    static constexpr const char* UiKey = "ui";
+    static constexpr const char* AdKey = "ad";
+    static constexpr const char* SuspendKey = "suspend";
     static constexpr const char* SignInStateKey = "gpg";
-    // Longer values are cut to this many UTF-16 code units.
+    static constexpr const char* UserIdKey = "userID";
+    static constexpr const char* PushStateKey = "firebase";
+    // Longer values are cut to this many UTF-16 code units (never inside a code point).
     static constexpr std::size_t MaxValueLength = 1024;
 
-    // Never fails towards the caller; a null value is stored as the empty string.
-    static void Set(std::string_view key, const std::optional<std::string>& value);
-    static void SetSignInState(const std::optional<std::string>& value) { Set(SignInStateKey, value); }
+    // Never fails towards the caller, logs nothing; a null value is stored as the empty string.
+    // Allocates nothing of its own.
+    static void Set(std::string_view key, std::optional<std::string_view> value);
+    static void SetUi(std::optional<std::string_view> value) { Set(UiKey, value); }
+    static void SetAd(std::optional<std::string_view> value) { Set(AdKey, value); }
+    static void SetSuspend(std::optional<std::string_view> value) { Set(SuspendKey, value); }
+    static void SetSignInState(std::optional<std::string_view> value) { Set(SignInStateKey, value); }
+    static void SetUserId(std::optional<std::string_view> value) { Set(UserIdKey, value); }
+    static void SetPushState(std::optional<std::string_view> value) { Set(PushStateKey, value); }
 
+    // The longest start of value within MaxValueLength UTF-16 units that ends on a code point.
+    static std::string_view Clamp(std::string_view value);
+
+    // What the crash reporter holds for a key (none when unset or unreadable).
     static std::optional<std::string> Get(std::string_view key);
-    static std::map<std::string, std::string, std::less<>> All();
-    static void Clear();  // tests
+    // Tests: a fresh local crash reporter.
+    static void Clear();
 };
 
 } // namespace Quillora::Player::Tellcore

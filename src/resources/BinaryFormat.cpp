@@ -407,7 +407,8 @@ RecordInstance BinaryReader::ReadRecord(std::uint8_t code) {
     RecordInstance instance;
     if (row.type) {
         try {
-            instance = row.type->Make();
+            if (!arena) arena = std::make_shared<RecordArena>();
+            instance = row.type->Make(arena);
         } catch (const std::exception&) {
             instance = {};
         }

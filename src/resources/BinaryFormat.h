@@ -18,6 +18,7 @@
 namespace Quillora::Player {
 
 class RecordType;
+class RecordArena;
 struct EffectiveMember;
 class RecordMember;
 
@@ -308,6 +309,7 @@ private:
     std::vector<Row> rows;
     std::vector<std::string> poolEntries;
     std::vector<std::unique_ptr<std::string>> repaired;  // invalid UTF-8 texts, made valid
+    std::shared_ptr<RecordArena> arena;  // where this read's records are made
 };
 
 } // namespace Quillora::Player

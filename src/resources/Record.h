@@ -151,6 +151,9 @@ public:
         type.objectSize = sizeof(T);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             type.make = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+            type.makeIn = [](const std::shared_ptr<RecordArena>& arena) {
+                return std::static_pointer_cast<void>(std::allocate_shared<T>(RecordArenaAllocator<T>(arena)));
+            };
         }
         RecordBuilder<T> builder(type);
         describe(builder);

@@ -139,6 +139,13 @@ RecordInstance RecordType::Make() const {
     return {std::move(object), this};
 }
 
+RecordInstance RecordType::Make(const std::shared_ptr<RecordArena>& arena) const {
+    if (!makeIn) return Make();
+    std::shared_ptr<void> object = makeIn(arena);
+    if (!object) return {};
+    return {std::move(object), this};
+}
+
 RecordType& RecordRegistry::Register(std::type_index type, const std::string& fullName, bool* created) {
     Registry& r = TheRegistry();
     std::unique_lock lock(r.mutex);

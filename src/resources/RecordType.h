@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "resources/BinaryFormat.h"
+#include "resources/RecordArena.h"
 
 namespace Quillora::Player {
 
@@ -58,6 +59,8 @@ public:
     const std::string name;
 
     std::shared_ptr<void> (*make)() = nullptr;  // null when there is no default constructor
+    // The same, made in a reader's arena (set with make).
+    std::shared_ptr<void> (*makeIn)(const std::shared_ptr<RecordArena>& arena) = nullptr;
     std::size_t objectSize = 0;  // the size of one object, for the reader's memory budget
     std::optional<std::type_index> base;
     void* (*toBase)(void*) = nullptr;
@@ -85,6 +88,7 @@ public:
     }
 
     RecordInstance Make() const;
+    RecordInstance Make(const std::shared_ptr<RecordArena>& arena) const;
 
     // The pointer adjustments from this type to `target`, null when it is not one; they stay valid
     // as long as the type does.

@@ -76,6 +76,25 @@ TEST(Transform, ReparentingKeepsLocalValues) {
     ExpectNear(child->GetPosition(), {1, 1, 0});
 }
 
+TEST(Transform, ReparentingCanKeepTheWorldPlacement) {
+    Host::TestLoop loop;
+    auto parent = GameObject::Create("parent");
+    parent->SetLocalTransform({10, 5, 2}, {20, -30, 90}, {2, 2, 2});
+    auto child = GameObject::Create("child");
+    child->SetLocalTransform({3, 4, 1}, {10, 0, 30}, {1, 0.5f, 1});
+    const Vec3 probes[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vec3 before[4];
+    for (int i = 0; i < 4; ++i) before[i] = child->TransformPoint(probes[i]);
+    child->SetParent(parent.get(), true);
+    EXPECT_EQ(child->GetParent(), parent.get());
+    for (int i = 0; i < 4; ++i) ExpectNear(child->TransformPoint(probes[i]), before[i]);
+    // An object at the world origin under a moved parent gets the inverse of the parent's placement.
+    auto origin = GameObject::Create("origin");
+    origin->SetParent(parent.get(), true);
+    ExpectNear(origin->GetPosition(), {0, 0, 0});
+    ExpectNear(origin->TransformPoint({1, 0, 0}), {1, 0, 0});
+}
+
 TEST(Transform, ZeroScaleInvertsToTheOriginInsteadOfNaN) {
     Host::TestLoop loop;
     auto object = GameObject::Create("o");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "ParticleFixtures.h"
 #include "host/core/Log.h"
@@ -170,9 +171,9 @@ TEST(ParticleEffectTest, EffectOutlivingItsBundleStopsDrawing) {
     EffectRig rig({MakeEmitter(1, "a")});
     auto bundle = std::make_unique<ParticleBundle>(rig.assets->bundle, rig.assets->atlas, nullptr);
     rig.assets.reset();
-    ParticleSystemSettings::Current().rendererFactory = rig.settings.rendererFactory;
+    auto previous = std::exchange(ParticleSystemSettings::Current().rendererFactory, rig.settings.rendererFactory);
     auto effect = bundle->Spawn("a", nullptr);
-    ParticleSystemSettings::Current().rendererFactory = nullptr;
+    ParticleSystemSettings::Current().rendererFactory = previous;
     effect->Update(0.1f);
     EXPECT_EQ(rig.log->lastCount, 1u);
     bundle->Unload();

@@ -404,3 +404,42 @@ TEST(BinarySerializer, WriterRefusesWhatItCannotWrite) {
 } // namespace
 } // namespace BinaryTest
 } // namespace Quillora::Player
+
+namespace Quillora::Player::BinaryTest {
+// The records of one read share their memory: a record kept by a caller must outlive the rest.
+TEST(BinarySerializerRecords, RecordsKeptAfterTheirBookIsFreedStayWhole) {
+    Book book;
+    book.id = "kept";
+    for (int b = 0; b < 40; ++b) {
+        auto block = std::make_shared<Block>();
+        block->id = "block-" + std::to_string(b);
+        for (int c = 0; c < 30; ++c) {
+            auto label = std::make_shared<Label>();
+            label->id = block->id + "-" + std::to_string(c);
+            label->text = "a line long enough to live on the heap, number " + std::to_string(c);
+            block->commands.push_back(label);
+        }
+        book.blocks.push_back(block);
+    }
+    const Bytes image = Image(book, Compression::Deflate);
+    auto first = BinarySerializer::Deserialize<Book>(image);
+    auto second = BinarySerializer::Deserialize<Book>(image);
+    ASSERT_TRUE(first && second);
+    std::shared_ptr<Shape> kept = first->blocks[39]->commands[29];
+    std::weak_ptr<Block> watched = first->blocks[0];
+    std::shared_ptr<Block> keptBlock = second->blocks[3];
+    first.reset();
+    EXPECT_TRUE(watched.expired());
+    second.reset();
+    // Read after the books are gone (the sanitizers catch a dangling record), and written again.
+    EXPECT_EQ(kept->id, "block-39-29");
+    EXPECT_EQ(dynamic_cast<Label&>(*kept).text, "a line long enough to live on the heap, number 29");
+    Book again;
+    again.id = "kept";
+    again.blocks.push_back(keptBlock);
+    auto back = BinarySerializer::Deserialize<Book>(Image(again, Compression::Deflate));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Image(*back, Compression::Deflate), Image(again, Compression::Deflate));
+    EXPECT_EQ(back->blocks[0]->commands.size(), 30u);
+}
+} // namespace Quillora::Player::BinaryTest

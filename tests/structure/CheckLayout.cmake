@@ -13,10 +13,10 @@ set(rules
   "src/player/engine|host/,resources/,player/story/,player/text/,player/engine/"
   "src/player/modules|host/,resources/,player/story/,player/engine/,player/text/,player/modules/"
   "src/player/particles|host/,player/particles/"
-  "src/player/stage|host/,resources/,player/story/,player/engine/,player/stage/"
+  "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,player/stage/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"
-  "src/platform|host/,platform/"
+  "src/platform|host/,resources/,platform/"
   "src/app|host/,resources/,player/,server/,download/,platform/,app/"
   "apps/player|host/,resources/,player/,platform/")
 

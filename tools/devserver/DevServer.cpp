@@ -810,6 +810,8 @@ std::string DevServer::State::Answer(std::int64_t account, const std::vector<Com
         while (s.Step()) {
             std::int64_t batch = s.Int(0);
             auto events = nlohmann::json::parse(s.Text(1).value_or(""), nullptr, false);
+            // The app's upload text wraps its records: {"list":[...]}.
+            if (events.is_object() && events.contains("list")) events = events["list"];
             bool named = false;
             if (events.is_array())
                 for (const auto& e : events)

@@ -32,6 +32,10 @@ public:
     // Moves the object under another parent (null: a root). Activation follows the new parent;
     // the local position, rotation and scale are kept, so the world placement follows the parent.
     void SetParent(GameObject* newParent);
+    // The same, keeping the world placement instead when keepWorldPlacement is set: the local
+    // position, rotation and scale become whatever puts the object where it was (a shear that
+    // the new parent's non-uniform scale would need is dropped).
+    void SetParent(GameObject* newParent, bool keepWorldPlacement);
     const std::vector<std::shared_ptr<GameObject>>& GetChildren() const { return children; }
     // A direct child by name, or a path of names separated by '/'. Null when absent.
     GameObject* FindChild(std::string_view path) const;

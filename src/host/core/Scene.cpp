@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 #include <typeinfo>
@@ -165,6 +166,44 @@ void GameObject::SetParent(GameObject* newParent) {
     (parent ? parent->children : State().roots).push_back(self);
     MarkTransformDirty();
     UpdateActiveInHierarchy(parent ? parent->activeInHierarchy : true);
+}
+
+void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
+    if (!keepWorldPlacement) return SetParent(newParent);
+    if (newParent == parent || destroyed) return;
+    Mat4 world = LocalToWorldMatrix();
+    SetParent(newParent);
+    if (parent != newParent) return; // refused (a cycle)
+    Mat4 local = parent ? parent->WorldToLocalMatrix() * world : world;
+    // Columns of the upper 3x3 are the scaled axes: their lengths are the scale, the rest the
+    // rotation, taken apart in the order it is built (about z, then x, then y).
+    Vec3 scale;
+    float* axis[3] = {&scale.x, &scale.y, &scale.z};
+    float r[3][3];
+    for (int c = 0; c < 3; ++c) {
+        float x = local.At(0, c), y = local.At(1, c), z = local.At(2, c);
+        float length = std::sqrt(x * x + y * y + z * z);
+        *axis[c] = length;
+        for (int row = 0; row < 3; ++row) r[row][c] = length > 0 ? local.At(row, c) / length : (row == c ? 1.0f : 0.0f);
+    }
+    float det = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+    if (det < 0) {
+        scale.x = -scale.x;
+        for (int row = 0; row < 3; ++row) r[row][0] = -r[row][0];
+    }
+    constexpr float ToDegrees = 180.0f / 3.14159265358979323846f;
+    float sinX = std::clamp(-r[1][2], -1.0f, 1.0f);
+    Vec3 euler;
+    euler.x = std::asin(sinX) * ToDegrees;
+    if (std::abs(sinX) < 0.99999f) {
+        euler.y = std::atan2(r[0][2], r[2][2]) * ToDegrees;
+        euler.z = std::atan2(r[1][0], r[1][1]) * ToDegrees;
+    } else {
+        euler.y = 0;
+        euler.z = std::atan2(-r[0][1], r[0][0]) * ToDegrees;
+    }
+    SetLocalTransform({local.At(0, 3), local.At(1, 3), local.At(2, 3)}, euler, scale);
 }
 
 // ---- transform ----

@@ -3,7 +3,6 @@
 // local story) never loads them.
 #define CURL_DISABLE_TYPECHECK // calls go through the pointers below, not the checked macros
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <type_traits>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "host/core/Loop.h"
+#include "host/core/SharedLibrary.h"
 #include "host/net/WebTransport.h"
 
 namespace Host {
@@ -53,34 +53,25 @@ constexpr const char* CurlLibrary = "libcurl.so.4";
 // Opens libcurl and initialises it once; null when it cannot be loaded. The library stays loaded
 // until the process ends.
 const CurlApi* OpenCurl() {
-    static const CurlApi* api = [] () -> const CurlApi* {
-        void* handle = dlopen(CurlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return nullptr;
-        static CurlApi loaded;
-        bool complete = true;
-        auto bind = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
-            complete = complete && fn != nullptr;
-        };
-        bind(loaded.global_init, "curl_global_init");
-        bind(loaded.easy_init, "curl_easy_init");
-        bind(loaded.easy_setopt, "curl_easy_setopt");
-        bind(loaded.easy_getinfo, "curl_easy_getinfo");
-        bind(loaded.easy_cleanup, "curl_easy_cleanup");
-        bind(loaded.easy_strerror, "curl_easy_strerror");
-        bind(loaded.multi_init, "curl_multi_init");
-        bind(loaded.multi_cleanup, "curl_multi_cleanup");
-        bind(loaded.multi_add_handle, "curl_multi_add_handle");
-        bind(loaded.multi_remove_handle, "curl_multi_remove_handle");
-        bind(loaded.multi_perform, "curl_multi_perform");
-        bind(loaded.multi_info_read, "curl_multi_info_read");
-        bind(loaded.slist_append, "curl_slist_append");
-        bind(loaded.slist_free_all, "curl_slist_free_all");
-        if (!complete) return nullptr;
-        loaded.global_init(CURL_GLOBAL_DEFAULT);
-        return &loaded;
-    }();
-    return api;
+    return OpenLibraryApi<CurlApi>(CurlLibrary, [](const SharedLibrary& library, CurlApi& api) {
+        if (!(library.Bind(api.global_init, "curl_global_init") &&
+              library.Bind(api.easy_init, "curl_easy_init") &&
+              library.Bind(api.easy_setopt, "curl_easy_setopt") &&
+              library.Bind(api.easy_getinfo, "curl_easy_getinfo") &&
+              library.Bind(api.easy_cleanup, "curl_easy_cleanup") &&
+              library.Bind(api.easy_strerror, "curl_easy_strerror") &&
+              library.Bind(api.multi_init, "curl_multi_init") &&
+              library.Bind(api.multi_cleanup, "curl_multi_cleanup") &&
+              library.Bind(api.multi_add_handle, "curl_multi_add_handle") &&
+              library.Bind(api.multi_remove_handle, "curl_multi_remove_handle") &&
+              library.Bind(api.multi_perform, "curl_multi_perform") &&
+              library.Bind(api.multi_info_read, "curl_multi_info_read") &&
+              library.Bind(api.slist_append, "curl_slist_append") &&
+              library.Bind(api.slist_free_all, "curl_slist_free_all")))
+            return false;
+        api.global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    });
 }
 
 class CurlWebTransport : public WebTransport {

@@ -36,10 +36,23 @@ static_assert(sizeof(Vertex) == 28);
 
 enum Attribute : GLuint { PositionAttribute = 0, UVAttribute = 1, ColorAttribute = 2, SaturationAttribute = 3 };
 
+// Where a declared array property sits in an object-space shader's per-instance row of texels.
+struct InstanceArray {
+    std::size_t property = 0; // index among the declared properties
+    int offset = 0;           // first texel
+    int texels = 0;
+    bool vectors = true; // a vector array (one texel a value) or a float array (four values a texel)
+};
+
 struct Program {
     GLuint program = 0;
     bool failed = false;
+    bool objectSpace = false;
     GLint viewProjection = -1;
+    GLint instanceData = -1;
+    int instanceUnit = 0;
+    int instanceTexels = 4; // texels a per-instance row: the matrix, then the arrays
+    std::vector<InstanceArray> arrays;
     std::vector<GLint> locations; // per declared property
     std::vector<int> units;       // texture unit per declared property, -1 for other types
 };
@@ -55,15 +68,7 @@ struct VariantHash {
     }
 };
 
-struct QueuedMesh {
-    MeshPtr mesh;
-    Mat4 matrix;
-    MaterialPtr material;
-    int layer = 0;
-    Camera* camera = nullptr;
-    PropertyBlock properties;
-    bool hasProperties = false;
-};
+using QueuedMesh = QueuedDraw;
 
 // What one draw needs once its material and textures are resolved; consecutive draws whose
 // resolutions match share a draw call.
@@ -87,6 +92,14 @@ struct State {
     std::size_t vboBytes = 0, iboBytes = 0;
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    // Object-space draws: one vertex array object re-pointed at each mesh's buffers, the texture of
+    // per-instance rows and its CPU staging, and a mesh's upload staging.
+    GLuint meshVao = 0, instanceTexture = 0;
+    int instanceWidth = 0, instanceHeight = 0;
+    std::vector<float> instanceRows;
+    std::vector<std::uint8_t> meshBytes;
+    std::unordered_set<Mesh*> liveMeshes;
+    std::vector<GLuint> releaseBuffers;
     std::vector<GLuint> releaseTextures;
     std::vector<GLuint> releaseFramebuffers;
     std::unordered_map<VariantKey, Program, VariantHash> programs;
@@ -317,6 +330,34 @@ const void* TextureIdentity(const TextureRef& ref) {
 
 // ---- shader variants ----
 
+// The per-instance accessors of an object-space vertex shader, and the row layout they read.
+std::string InstancePrelude(const ShaderSource& src, Program& p) {
+    std::string text = "uniform highp sampler2D u_instanceData;\n"
+                       "highp vec4 InstanceTexel(int i) { return texelFetch(u_instanceData, ivec2(i, gl_InstanceID), 0); }\n"
+                       "highp mat4 ObjectToWorld() {\n"
+                       "    return mat4(InstanceTexel(0), InstanceTexel(1), InstanceTexel(2), InstanceTexel(3));\n"
+                       "}\n";
+    int offset = 4;
+    for (std::size_t i = 0; i < src.properties.size(); ++i) {
+        const ShaderProperty& prop = src.properties[i];
+        if (prop.type != PropertyType::VectorArray && prop.type != PropertyType::FloatArray) continue;
+        int size = std::max(prop.arraySize, 1);
+        InstanceArray a{i, offset, prop.type == PropertyType::VectorArray ? size : (size + 3) / 4,
+                        prop.type == PropertyType::VectorArray};
+        std::string at = std::to_string(offset);
+        if (a.vectors) {
+            text += "highp vec4 " + prop.name + "_At(int i) { return InstanceTexel(" + at + " + i); }\n";
+        } else {
+            text += "highp float " + prop.name + "_At(int i) {\n    highp vec4 t = InstanceTexel(" + at +
+                    " + i / 4);\n    int c = i - i / 4 * 4;\n    return c == 0 ? t.x : c == 1 ? t.y : c == 2 ? t.z : t.w;\n}\n";
+        }
+        p.arrays.push_back(a);
+        offset += a.texels;
+    }
+    p.instanceTexels = offset;
+    return text;
+}
+
 GLuint CompileStage(GLenum kind, const std::string& text, const std::string& shaderName) {
     GLuint shader = glCreateShader(kind);
     const char* src = text.c_str();
@@ -344,7 +385,9 @@ Program& GetProgram(const Shader& shader, std::uint64_t mask) {
     std::string header = "#version 300 es\n";
     for (std::size_t i = 0; i < src.keywords.size() && i < 64; ++i)
         if (mask & (std::uint64_t{1} << i)) header += "#define " + src.keywords[i] + " 1\n";
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, header + src.vertex, src.name);
+    p.objectSpace = src.objectSpace;
+    std::string prelude = p.objectSpace ? InstancePrelude(src, p) : std::string();
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, header + prelude + src.vertex, src.name);
     GLuint fs = CompileStage(GL_FRAGMENT_SHADER, header + src.fragment, src.name);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
@@ -374,6 +417,7 @@ Program& GetProgram(const Shader& shader, std::uint64_t mask) {
     }
     p.program = program;
     p.viewProjection = glGetUniformLocation(program, "u_viewProjection");
+    p.instanceData = glGetUniformLocation(program, "u_instanceData");
     glUseProgram(program);
     int unit = 0;
     for (const ShaderProperty& prop : src.properties) {
@@ -387,6 +431,8 @@ Program& GetProgram(const Shader& shader, std::uint64_t mask) {
             p.units.push_back(-1);
         }
     }
+    p.instanceUnit = unit;
+    if (p.instanceData >= 0) glUniform1i(p.instanceData, unit);
     return p;
 }
 
@@ -581,6 +627,210 @@ void Append(const DrawGeometry& g, const Mat4& m, const Resolved& r) {
     }
 }
 
+// ---- object-space meshes ----
+
+struct MeshVertex {
+    float x, y, z;
+    float u, v;
+    std::uint8_t r, g, b, a;
+};
+static_assert(sizeof(MeshVertex) == 24);
+
+// Brings a mesh's buffers up to date with its data; false when there is nothing to draw from.
+bool EnsureMeshUploaded(Mesh& mesh) {
+    Mesh::Gpu& gpu = mesh.GpuState();
+    if (gpu.vertexBuffer && gpu.uploadedVersion == mesh.UploadVersion()) return true;
+    if (!mesh.IsReadable() && mesh.Vertices().empty()) return gpu.vertexBuffer != 0;
+    State& s = S();
+    const auto& positions = mesh.Vertices();
+    const auto& uv = mesh.UV();
+    const auto& colors = mesh.Colors();
+    if (positions.empty()) return false;
+    bool hasUv = uv.size() >= positions.size(), hasColors = colors.size() >= positions.size();
+    s.meshBytes.resize(positions.size() * sizeof(MeshVertex));
+    auto* out = reinterpret_cast<MeshVertex*>(s.meshBytes.data());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        Vec2 t = hasUv ? uv[i] : Vec2{};
+        Color c = hasColors ? colors[i] : Color{1, 1, 1, 1};
+        out[i] = {positions[i].x, positions[i].y, positions[i].z, t.x, t.y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    }
+    if (!gpu.vertexBuffer) {
+        glGenBuffers(1, &gpu.vertexBuffer);
+        glGenBuffers(1, &gpu.indexBuffer);
+        s.liveMeshes.insert(&mesh);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    if (s.meshBytes.size() == gpu.vertexBytes)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(s.meshBytes.size()), s.meshBytes.data());
+    else
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.meshBytes.size()), s.meshBytes.data(), GL_DYNAMIC_DRAW);
+    gpu.vertexBytes = s.meshBytes.size();
+    const auto& indices = mesh.Triangles();
+    const void* indexData = indices.data();
+    std::size_t indexBytes = indices.size() * sizeof(std::uint32_t);
+    if (mesh.GetIndexFormat() == IndexFormat::UInt16) {
+        s.meshBytes.resize(indices.size() * sizeof(std::uint16_t));
+        auto* narrow = reinterpret_cast<std::uint16_t*>(s.meshBytes.data());
+        for (std::size_t i = 0; i < indices.size(); ++i) narrow[i] = static_cast<std::uint16_t>(indices[i]);
+        indexData = s.meshBytes.data();
+        indexBytes = s.meshBytes.size();
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    if (indexBytes && indexBytes == gpu.indexBytes)
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), indexData);
+    else
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), indexBytes ? indexData : nullptr,
+                     GL_DYNAMIC_DRAW);
+    gpu.indexBytes = indexBytes;
+    gpu.uploadedVersion = mesh.UploadVersion();
+    mesh.ReleaseCpuCopy();
+    return true;
+}
+
+// Entries other than arrays equal (arrays travel per instance).
+bool SameExceptArrays(const PropertyBlock* a, const PropertyBlock* b) {
+    if (!a || !b) return a == b || (a ? a : b)->IsEmpty();
+    auto isArray = [](const PropertyBlock::Entry& e) {
+        return e.type == PropertyType::VectorArray || e.type == PropertyType::FloatArray;
+    };
+    const auto& x = a->Entries();
+    const auto& y = b->Entries();
+    std::size_t i = 0, j = 0;
+    while (true) {
+        while (i < x.size() && isArray(x[i])) ++i;
+        while (j < y.size() && isArray(y[j])) ++j;
+        if (i == x.size() || j == y.size()) return i == x.size() && j == y.size();
+        if (!(x[i] == y[j])) return false;
+        ++i, ++j;
+    }
+}
+
+// Consecutive object-space draws waiting to go out as one instanced draw call.
+struct InstancedRun {
+    Mesh* mesh = nullptr;
+    SubMesh subMesh;
+    int layer = 0;
+    Resolved resolved;
+    int count = 0;
+};
+
+bool SameInstancedRun(const InstancedRun& run, const Mesh* mesh, const SubMesh& sub, int layer, const Resolved& r) {
+    return run.mesh == mesh && run.subMesh.indexStart == sub.indexStart && run.subMesh.indexCount == sub.indexCount &&
+           run.subMesh.topology == sub.topology && run.layer == layer && run.resolved.program == r.program &&
+           run.resolved.material == r.material && run.resolved.blend == r.blend &&
+           TextureIdentity(run.resolved.mainOverride) == TextureIdentity(r.mainOverride) &&
+           run.resolved.color.r == r.color.r && run.resolved.color.g == r.color.g && run.resolved.color.b == r.color.b &&
+           run.resolved.color.a == r.color.a && run.resolved.saturation == r.saturation &&
+           SameExceptArrays(run.resolved.snapshot, r.snapshot);
+}
+
+// Writes one instance's row: the matrix, then each declared array as the draw was queued with it.
+void AppendInstance(InstancedRun& run, const Mat4& matrix) {
+    State& s = S();
+    const Program& p = *run.resolved.program;
+    std::size_t row = static_cast<std::size_t>(run.count) * static_cast<std::size_t>(p.instanceTexels) * 4;
+    s.instanceRows.resize(row + static_cast<std::size_t>(p.instanceTexels) * 4);
+    float* out = s.instanceRows.data() + row;
+    std::memcpy(out, matrix.m, sizeof matrix.m);
+    const auto& ids = run.resolved.shader->PropertyIds();
+    for (const InstanceArray& a : p.arrays) {
+        float* dst = out + a.offset * 4;
+        std::size_t room = static_cast<std::size_t>(a.texels) * 4, copied = 0;
+        if (const auto* e = Lookup(run.resolved, ids[a.property]);
+            e && (e->type == PropertyType::VectorArray || e->type == PropertyType::FloatArray)) {
+            copied = std::min(room, e->array.size());
+            std::memcpy(dst, e->array.data(), copied * sizeof(float));
+        }
+        std::fill(dst + copied, dst + room, 0.0f);
+    }
+    ++run.count;
+}
+
+void FlushInstanced(InstancedRun& run, const Mat4& viewProjection, DrawQueue* queue) {
+    State& s = S();
+    if (!run.count) return;
+    const Resolved& r = run.resolved;
+    const Program& p = *r.program;
+    int count = run.count;
+    run.count = 0;
+    if (!EnsureMeshUploaded(*run.mesh)) return;
+    glUseProgram(p.program);
+    if (p.viewProjection >= 0) glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
+    const ShaderSource& src = r.shader->Source();
+    for (std::size_t i = 0; i < src.properties.size(); ++i) {
+        const ShaderProperty& prop = src.properties[i];
+        GLint location = p.locations[i];
+        int id = r.shader->PropertyIds()[i];
+        if (prop.type == PropertyType::Texture) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p.units[i]));
+            TextureRef ref;
+            if (id == Material::MainTexId()) ref = r.mainOverride;
+            else if (const auto* e = Lookup(r, id); e && e->type == PropertyType::Texture) ref = e->texture;
+            Bind(ref, prop.defaultBlack);
+            continue;
+        }
+        if (location < 0) continue;
+        const auto* e = Lookup(r, id);
+        Vec4 v = e ? e->value : prop.defaultValue;
+        if (id == Material::ColorId()) v = {r.color.r, r.color.g, r.color.b, r.color.a};
+        if (id == Material::SaturationId()) v.x = r.saturation;
+        switch (prop.type) {
+        case PropertyType::Float: glUniform1f(location, v.x); break;
+        case PropertyType::Int: glUniform1i(location, static_cast<GLint>(v.x)); break;
+        case PropertyType::Color:
+        case PropertyType::Vector: glUniform4f(location, v.x, v.y, v.z, v.w); break;
+        default: break; // arrays travel in the instance rows
+        }
+    }
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p.instanceUnit));
+    if (!s.instanceTexture) glGenTextures(1, &s.instanceTexture);
+    glBindTexture(GL_TEXTURE_2D, s.instanceTexture);
+    if (p.instanceTexels > s.instanceWidth || count > s.instanceHeight) {
+        s.instanceWidth = std::max(s.instanceWidth, p.instanceTexels);
+        s.instanceHeight = std::max(s.instanceHeight, count);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, s.instanceWidth, s.instanceHeight, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.instanceTexels, count, GL_RGBA, GL_FLOAT, s.instanceRows.data());
+    glActiveTexture(GL_TEXTURE0);
+    if (r.blend.enabled) {
+        glEnable(GL_BLEND);
+        glBlendFunc(FactorFor(r.blend.src), FactorFor(r.blend.dst));
+        glBlendEquation(OpFor(r.blend.op));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    const Mesh::Gpu& gpu = run.mesh->GpuState();
+    glBindVertexArray(s.meshVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+    auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glVertexAttribPointer(PositionAttribute, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, x)));
+    glVertexAttribPointer(UVAttribute, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+    glVertexAttribPointer(ColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+    glVertexAttrib1f(SaturationAttribute, r.saturation);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+    bool narrow = run.mesh->GetIndexFormat() == IndexFormat::UInt16;
+    std::size_t indexSize = narrow ? 2 : 4;
+    // The sub-mesh as queued, within what the buffers hold.
+    std::size_t available = gpu.indexBytes / indexSize;
+    std::size_t start = std::min(run.subMesh.indexStart, available);
+    std::size_t indexCount = std::min(run.subMesh.indexCount, available - start);
+    if (run.subMesh.topology == MeshTopology::Triangles) indexCount = indexCount / 3 * 3;
+    if (indexCount) {
+        glDrawElementsInstanced(run.subMesh.topology == MeshTopology::Points ? GL_POINTS : GL_TRIANGLES,
+                                static_cast<GLsizei>(indexCount), narrow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(start * indexSize), count);
+        ++s.stats.drawCalls;
+        if (queue) queue->SetDrawCalls(queue->DrawCalls() + 1);
+    }
+    glBindVertexArray(s.vao);
+}
+
 // ---- cameras ----
 
 bool Visible(const Bounds& world, const Mat4& worldToCamera, const Camera& camera) {
@@ -608,17 +858,64 @@ void Collect(const GameObject& object, Camera& camera, const Mat4& worldToCamera
             item.depth = worldToCamera.MultiplyPoint(b.Center()).z;
             item.order = s.order++;
             item.renderer = r;
+            item.layer = object.GetLayer();
             item.material = r->GetMaterial().get();
             queue.Add(item);
         }
     for (const auto& child : object.GetChildren()) Collect(*child, camera, worldToCamera, queue);
 }
 
+bool IsObjectSpace(const Material* m) {
+    const Material& effective = EffectiveMaterial(m);
+    return effective.GetShader()->Source().objectSpace;
+}
+
 void Submit(DrawQueue& queue, const Mat4& viewProjection) {
     State& s = S();
     Resolved run, next;
     bool open = false;
+    InstancedRun instanced;
+    const int maxInstances = std::max(1, std::min(s.maxTextureSize, 4096));
     for (const DrawItem& item : queue.Items()) {
+        const PropertyBlock* itemSnapshot = item.snapshot >= 0 ? &queue.Snapshot(item.snapshot) : nullptr;
+        if (IsObjectSpace(item.material)) {
+            Mesh* mesh = nullptr;
+            SubMesh sub;
+            Mat4 matrix;
+            int layer = item.layer;
+            Color tint{1, 1, 1, 1};
+            if (item.renderer) {
+                const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(item.renderer);
+                if (!meshRenderer || !meshRenderer->GetMesh()) continue;
+                mesh = meshRenderer->GetMesh().get();
+                sub = mesh->GetSubMesh();
+                matrix = item.renderer->GetGameObject()->LocalToWorldMatrix();
+                tint = item.renderer->GetColor();
+            } else {
+                mesh = const_cast<Mesh*>(item.mesh);
+                sub = item.subMesh;
+                matrix = item.matrix;
+            }
+            if (mesh->IsDestroyed() || !sub.indexCount) continue;
+            if (!Resolve(item.material, itemSnapshot, {}, tint, next)) continue;
+            if (open) {
+                Flush(run, viewProjection, &queue);
+                open = false;
+            }
+            if (instanced.count && !SameInstancedRun(instanced, mesh, sub, layer, next))
+                FlushInstanced(instanced, viewProjection, &queue);
+            if (!instanced.count) {
+                instanced.mesh = mesh;
+                instanced.subMesh = sub;
+                instanced.layer = layer;
+                instanced.resolved = next;
+            }
+            AppendInstance(instanced, matrix);
+            if (instanced.count >= maxInstances) FlushInstanced(instanced, viewProjection, &queue);
+            ++s.stats.items;
+            continue;
+        }
+        if (instanced.count) FlushInstanced(instanced, viewProjection, &queue);
         DrawGeometry g;
         TextureRef main;
         Mat4 matrix;
@@ -628,18 +925,11 @@ void Submit(DrawQueue& queue, const Mat4& viewProjection) {
             matrix = item.renderer->GetGameObject()->LocalToWorldMatrix();
             vertexColor = item.renderer->GetColor();
         } else {
-            const Mesh& mesh = *item.mesh;
-            g.positions = mesh.Vertices().data();
-            g.vertexCount = mesh.Vertices().size();
-            g.uv = mesh.UV().size() >= g.vertexCount ? mesh.UV().data() : nullptr;
-            g.colors = mesh.Colors().size() >= g.vertexCount ? mesh.Colors().data() : nullptr;
-            g.indices = mesh.Triangles().data();
-            g.indexCount = mesh.Triangles().size() / 3 * 3;
+            if (!MeshRenderer::CpuGeometry(*item.mesh, item.subMesh, g)) continue;
             matrix = item.matrix;
         }
         if (!g.vertexCount || !g.indexCount) continue;
-        const PropertyBlock* snapshot = item.snapshot >= 0 ? &queue.Snapshot(item.snapshot) : nullptr;
-        if (!Resolve(item.material, snapshot, main, vertexColor, next)) continue;
+        if (!Resolve(item.material, itemSnapshot, main, vertexColor, next)) continue;
         if (open && !SameRun(run, next)) Flush(run, viewProjection, &queue);
         run = next;
         open = true;
@@ -647,6 +937,7 @@ void Submit(DrawQueue& queue, const Mat4& viewProjection) {
         ++s.stats.items;
     }
     if (open) Flush(run, viewProjection, &queue);
+    if (instanced.count) FlushInstanced(instanced, viewProjection, &queue);
 }
 
 bool BindOutput(const RenderTarget* target, int& width, int& height) {
@@ -668,8 +959,10 @@ void FlushReleases() {
     if (!s.releaseTextures.empty()) glDeleteTextures(static_cast<GLsizei>(s.releaseTextures.size()), s.releaseTextures.data());
     if (!s.releaseFramebuffers.empty())
         glDeleteFramebuffers(static_cast<GLsizei>(s.releaseFramebuffers.size()), s.releaseFramebuffers.data());
+    if (!s.releaseBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(s.releaseBuffers.size()), s.releaseBuffers.data());
     s.releaseTextures.clear();
     s.releaseFramebuffers.clear();
+    s.releaseBuffers.clear();
 }
 
 void CountErrors() {
@@ -693,6 +986,22 @@ void Device::QueueRelease(std::uint32_t texture, std::uint32_t framebuffer) {
     if (framebuffer) s.liveTargets.erase(framebuffer);
     if (texture) s.releaseTextures.push_back(texture);
     if (framebuffer) s.releaseFramebuffers.push_back(framebuffer);
+}
+
+void Device::UploadMesh(Mesh& mesh) {
+    if (S().ready) EnsureMeshUploaded(mesh);
+}
+
+void Device::ReleaseMesh(Mesh& mesh) {
+    State& s = S();
+    Mesh::Gpu& gpu = mesh.GpuState();
+    if (!gpu.vertexBuffer) return;
+    if (s.ready) {
+        s.liveMeshes.erase(&mesh);
+        s.releaseBuffers.push_back(gpu.vertexBuffer);
+        s.releaseBuffers.push_back(gpu.indexBuffer);
+    }
+    gpu = {};
 }
 
 bool ShaderVariantCompiles(const Shader& shader) { return S().ready && !GetProgram(shader, 0).failed; }
@@ -729,6 +1038,8 @@ void RenderCameraNow(Camera& camera) {
         item.depth = worldToCamera.MultiplyPoint(world.Center()).z;
         item.order = s.order++;
         item.mesh = q.mesh.get();
+        item.subMesh = q.subMesh;
+        item.layer = q.layer;
         item.matrix = q.matrix;
         item.material = q.material.get();
         item.snapshot = q.hasProperties ? queue.AddSnapshot(q.properties) : -1;
@@ -744,18 +1055,22 @@ void RenderCameraNow(Camera& camera) {
 void Graphics::DrawMesh(const MeshPtr& mesh, const Mat4& matrix, const MaterialPtr& material, int layer, Camera* camera,
                         const PropertyBlock* properties) {
     State& s = S();
-    if (!mesh || layer < 0 || layer >= GameObject::LayerCount) return;
+    if (!s.ready || !mesh || layer < 0 || layer >= GameObject::LayerCount) return;
     if (s.queuedCount == s.queued.size()) s.queued.emplace_back();
     QueuedMesh& q = s.queued[s.queuedCount++];
     q.mesh = mesh;
+    q.subMesh = mesh->GetSubMesh();
     q.matrix = matrix;
     q.material = material;
     q.layer = layer;
     q.camera = camera;
     q.hasProperties = properties != nullptr;
+    // Copied into the slot's own storage, which stays allocated from frame to frame.
     if (properties) q.properties = *properties;
-    else q.properties.Clear();
+    else if (!q.properties.IsEmpty()) q.properties.Clear();
 }
+
+std::span<const QueuedDraw> Graphics::QueuedDraws() { return {S().queued.data(), S().queuedCount}; }
 
 void Graphics::Blit(const TextureRef& source, const RenderTargetPtr& target, Vec2 scale, Vec2 offset,
                     const MaterialPtr& material) {
@@ -836,6 +1151,12 @@ bool Graphics::InitDevice() {
     glEnableVertexAttribArray(SaturationAttribute);
     glVertexAttribPointer(SaturationAttribute, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(Vertex, saturation)));
+    glGenVertexArrays(1, &s.meshVao);
+    glBindVertexArray(s.meshVao);
+    glEnableVertexAttribArray(PositionAttribute);
+    glEnableVertexAttribArray(UVAttribute);
+    glEnableVertexAttribArray(ColorAttribute);
+    glBindVertexArray(s.vao);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     s.defaultMaterial = Material::Create(Shader::Find(BuiltinShaders::Sprite));
@@ -862,6 +1183,18 @@ void Graphics::ShutdownDevice() {
     glDeleteBuffers(1, &s.ibo);
     glDeleteVertexArrays(1, &s.vao);
     s.vao = s.vbo = s.ibo = 0;
+    glDeleteVertexArrays(1, &s.meshVao);
+    if (s.instanceTexture) glDeleteTextures(1, &s.instanceTexture);
+    s.meshVao = s.instanceTexture = 0;
+    s.instanceWidth = s.instanceHeight = 0;
+    // Meshes that outlive the device upload again on a later one (when they kept their data).
+    for (Mesh* mesh : s.liveMeshes) {
+        Mesh::Gpu& gpu = mesh->GpuState();
+        glDeleteBuffers(1, &gpu.vertexBuffer);
+        glDeleteBuffers(1, &gpu.indexBuffer);
+        gpu = {};
+    }
+    s.liveMeshes.clear();
     s.vboBytes = s.iboBytes = 0;
     // Textures and targets that outlive the device upload again on a later one.
     for (auto& [name, texture] : s.liveTextures) {
@@ -908,7 +1241,7 @@ void Graphics::RenderFrame() {
     for (std::size_t i = 0; i < s.queuedCount; ++i) {
         s.queued[i].mesh.reset();
         s.queued[i].material.reset();
-        s.queued[i].properties.Clear();
+        s.queued[i].properties.ReleaseTextures();
     }
     s.queuedCount = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, s.screenFramebuffer);

@@ -19,6 +19,8 @@ struct DrawItem {
     std::uint32_t order = 0; // hierarchy order of renderers; queued mesh draws follow in call order
     const Renderer* renderer = nullptr;
     const Mesh* mesh = nullptr;
+    SubMesh subMesh; // of a queued mesh, as it was when queued
+    int layer = 0;
     Mat4 matrix;
     const Material* material = nullptr;
     int snapshot = -1; // index of the property snapshot, -1 for none
@@ -26,7 +28,8 @@ struct DrawItem {
 
 // A camera's draws of one render: sorted back to front (greater view depth first; equal depths in
 // hierarchy order), then submitted in runs: consecutive draws with the same shader variant, blend
-// state, textures and other properties are one draw call.
+// state, textures and other properties are one draw call; consecutive draws of one mesh, sub-mesh,
+// material and layer with an object-space shader are one instanced draw call.
 class DrawQueue {
 public:
     void Clear();

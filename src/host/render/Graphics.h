@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "host/core/Math.h"
 #include "host/render/Image.h"
@@ -13,6 +14,18 @@
 namespace Host {
 
 class Camera;
+
+// A mesh draw queued for this frame, as Graphics::DrawMesh took it.
+struct QueuedDraw {
+    MeshPtr mesh;
+    SubMesh subMesh;
+    Mat4 matrix;
+    MaterialPtr material;
+    int layer = 0;
+    Camera* camera = nullptr;
+    PropertyBlock properties;
+    bool hasProperties = false;
+};
 
 // Counters of the frame being rendered (reset when a frame's rendering starts).
 struct FrameStats {
@@ -26,9 +39,12 @@ struct FrameStats {
 class Graphics {
 public:
     // Queues a mesh for this frame's renders: every camera that draws the layer, or only the
-    // given one. The properties are copied now and win over the material's.
+    // given one. The properties and the mesh's sub-mesh are copied now; the properties win over
+    // the material's. Without a device nothing is queued.
     static void DrawMesh(const MeshPtr& mesh, const Mat4& matrix, const MaterialPtr& material, int layer,
                          Camera* camera = nullptr, const PropertyBlock* properties = nullptr);
+    // The draws queued so far this frame (rendering the frame empties the list).
+    static std::span<const QueuedDraw> QueuedDraws();
     // Copies a texture into a target through the blit shader (or the given material), sampling
     // source coordinates uv * scale + offset.
     static void Blit(const TextureRef& source, const RenderTargetPtr& target, Vec2 scale = {1, 1},

@@ -20,6 +20,10 @@ const PropertyBlock::Entry* PropertyBlock::Find(int id) const {
     return it != entries.end() && it->id == id ? &*it : nullptr;
 }
 
+void PropertyBlock::ReleaseTextures() {
+    for (Entry& e : entries) e.texture = {};
+}
+
 void PropertyBlock::Remove(int id) {
     std::erase_if(entries, [id](const Entry& e) { return e.id == id; });
 }

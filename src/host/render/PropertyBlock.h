@@ -55,6 +55,8 @@ public:
     bool Has(int id) const { return Find(id) != nullptr; }
     void Remove(int id);
     void Clear() { entries.clear(); }
+    // Lets go of the textures and targets it holds, keeping every other value and its storage.
+    void ReleaseTextures();
     bool IsEmpty() const { return entries.empty(); }
     const std::vector<Entry>& Entries() const { return entries; }
 

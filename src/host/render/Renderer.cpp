@@ -1,5 +1,7 @@
 #include "host/render/Renderer.h"
 
+#include <algorithm>
+
 #include "host/core/GameObject.h"
 
 namespace Host {
@@ -48,14 +50,19 @@ bool SpriteRenderer::Geometry(DrawGeometry& out, TextureRef& mainTexture) const 
 Bounds MeshRenderer::GetBounds() const { return mesh ? WorldBounds(mesh->GetBounds()) : Bounds{}; }
 
 bool MeshRenderer::Geometry(DrawGeometry& out, TextureRef&) const {
-    if (!mesh || mesh->IsDestroyed() || mesh->Vertices().empty()) return false;
-    const auto& v = mesh->Vertices();
+    return mesh && !mesh->IsDestroyed() && CpuGeometry(*mesh, mesh->GetSubMesh(), out);
+}
+
+bool MeshRenderer::CpuGeometry(const Mesh& mesh, const SubMesh& subMesh, DrawGeometry& out) {
+    const auto& v = mesh.Vertices();
+    const auto& indices = mesh.Triangles();
+    if (v.empty() || subMesh.topology != MeshTopology::Triangles || subMesh.indexStart >= indices.size()) return false;
     out.positions = v.data();
     out.vertexCount = v.size();
-    out.uv = mesh->UV().size() >= v.size() ? mesh->UV().data() : nullptr;
-    out.colors = mesh->Colors().size() >= v.size() ? mesh->Colors().data() : nullptr;
-    out.indices = mesh->Triangles().data();
-    out.indexCount = mesh->Triangles().size() / 3 * 3;
+    out.uv = mesh.UV().size() >= v.size() ? mesh.UV().data() : nullptr;
+    out.colors = mesh.Colors().size() >= v.size() ? mesh.Colors().data() : nullptr;
+    out.indices = indices.data() + subMesh.indexStart;
+    out.indexCount = std::min(subMesh.indexCount, indices.size() - subMesh.indexStart) / 3 * 3;
     return out.indexCount > 0;
 }
 

@@ -69,6 +69,9 @@ public:
 
     Bounds GetBounds() const override;
     bool Geometry(DrawGeometry& out, TextureRef& mainTexture) const override;
+    // The triangles of a readable mesh's sub-mesh for the batcher; false for none (points, or a
+    // mesh without its CPU copy).
+    static bool CpuGeometry(const Mesh& mesh, const SubMesh& subMesh, DrawGeometry& out);
 
 private:
     MeshPtr mesh;

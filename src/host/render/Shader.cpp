@@ -8,6 +8,7 @@
 namespace Host {
 
 void RegisterBuiltinShaders(); // BuiltinShaders.cpp
+void RegisterParticleShaders(); // ParticleShaders.cpp
 bool ShaderVariantCompiles(const Shader& shader); // Device.cpp
 
 namespace {
@@ -22,6 +23,7 @@ Registry& Shaders() {
     if (!r.builtinsDone) {
         r.builtinsDone = true;
         RegisterBuiltinShaders();
+        RegisterParticleShaders();
     }
     return r;
 }

@@ -30,12 +30,23 @@ struct ShaderProperty {
 //   uniform mat4 u_viewProjection;
 // a_color is the renderer colour times the material's "_Color" times the mesh colour, and
 // a_saturation the material's "_Saturation" (1 without one), so tinted draws still batch.
+//
+// An object-space shader (objectSpace true) draws meshes from their own buffers on the graphics
+// processor instead: its vertex shader receives the mesh's local vertices
+//   in vec3 a_position; in vec2 a_uv; in vec4 a_color (the mesh colour);
+//   uniform mat4 u_viewProjection;
+// and, per instance (consecutive draws of one mesh, sub-mesh, material and layer are one instanced
+// draw), the object matrix and the values each draw was queued with for every declared float or
+// vector array, through functions put before its body:
+//   mat4 ObjectToWorld();  vec4 <name>_At(int i) (vector arrays);  float <name>_At(int i) (float arrays)
+// "_Color" (times the renderer colour) and "_Saturation" reach it as uniforms.
 struct ShaderSource {
     std::string name;
     std::string vertex;
     std::string fragment;
     std::vector<std::string> keywords;
     std::vector<ShaderProperty> properties;
+    bool objectSpace = false;
 };
 
 // Shaders are built into the program and found by name; variants (one per set of enabled

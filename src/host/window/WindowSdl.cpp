@@ -1,4 +1,5 @@
-// A desktop window through SDL2 with a GLES 3.0 context.
+// A desktop window through SDL2 with a GLES 3.0 context. SDL2 is opened when the first window
+// is, so a headless run does not load it and the window system libraries it needs.
 
 #include <SDL2/SDL.h>
 
@@ -7,12 +8,52 @@
 #include "host/core/Input.h"
 #include "host/core/Log.h"
 #include "host/core/Loop.h"
+#include "host/core/SharedLibrary.h"
 #include "host/render/Graphics.h"
 #include "host/window/Window.h"
 
 namespace Host {
 
 namespace {
+
+// The SDL2 entry points the window calls, resolved once; null when SDL2 cannot be loaded.
+struct SdlApi {
+    decltype(&::SDL_SetHint) SetHint = nullptr;
+    decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&::SDL_GetError) GetError = nullptr;
+    decltype(&::SDL_GL_LoadLibrary) GL_LoadLibrary = nullptr;
+    decltype(&::SDL_GL_SetAttribute) GL_SetAttribute = nullptr;
+    decltype(&::SDL_CreateWindow) CreateWindow = nullptr;
+    decltype(&::SDL_GL_CreateContext) GL_CreateContext = nullptr;
+    decltype(&::SDL_GL_MakeCurrent) GL_MakeCurrent = nullptr;
+    decltype(&::SDL_GL_SetSwapInterval) GL_SetSwapInterval = nullptr;
+    decltype(&::SDL_GL_DeleteContext) GL_DeleteContext = nullptr;
+    decltype(&::SDL_DestroyWindow) DestroyWindow = nullptr;
+    decltype(&::SDL_PollEvent) PollEvent = nullptr;
+    decltype(&::SDL_GL_SwapWindow) GL_SwapWindow = nullptr;
+    decltype(&::SDL_GL_GetDrawableSize) GL_GetDrawableSize = nullptr;
+    decltype(&::SDL_GetWindowSize) GetWindowSize = nullptr;
+};
+
+const SdlApi* Sdl() {
+    return OpenLibraryApi<SdlApi>("libSDL2-2.0.so.0", [](const SharedLibrary& library, SdlApi& api) {
+        return library.Bind(api.SetHint, "SDL_SetHint") &&
+               library.Bind(api.InitSubSystem, "SDL_InitSubSystem") &&
+               library.Bind(api.GetError, "SDL_GetError") &&
+               library.Bind(api.GL_LoadLibrary, "SDL_GL_LoadLibrary") &&
+               library.Bind(api.GL_SetAttribute, "SDL_GL_SetAttribute") &&
+               library.Bind(api.CreateWindow, "SDL_CreateWindow") &&
+               library.Bind(api.GL_CreateContext, "SDL_GL_CreateContext") &&
+               library.Bind(api.GL_MakeCurrent, "SDL_GL_MakeCurrent") &&
+               library.Bind(api.GL_SetSwapInterval, "SDL_GL_SetSwapInterval") &&
+               library.Bind(api.GL_DeleteContext, "SDL_GL_DeleteContext") &&
+               library.Bind(api.DestroyWindow, "SDL_DestroyWindow") &&
+               library.Bind(api.PollEvent, "SDL_PollEvent") &&
+               library.Bind(api.GL_SwapWindow, "SDL_GL_SwapWindow") &&
+               library.Bind(api.GL_GetDrawableSize, "SDL_GL_GetDrawableSize") &&
+               library.Bind(api.GetWindowSize, "SDL_GetWindowSize");
+    });
+}
 
 Key KeyFor(SDL_Keycode code) {
     if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
@@ -36,36 +77,41 @@ Key KeyFor(SDL_Keycode code) {
 class SdlWindow : public Window {
 public:
     bool Open(const WindowSettings& settings) {
+        sdl = Sdl();
+        if (!sdl) {
+            Log::Warning("SDL video is not available: libSDL2-2.0.so.0 cannot be loaded");
+            return false;
+        }
         // GLES through EGL on X11 too, so the one GLES library serves every backend.
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-        SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            Log::Warning(std::string("SDL video is not available: ") + SDL_GetError());
+        sdl->SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        sdl->SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+        if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Warning(std::string("SDL video is not available: ") + sdl->GetError());
             return false;
         }
         // The GL library stays loaded for the rest of the process, as the headless context does:
         // drivers unloaded with a closed window leave allocations nothing can name any more.
-        SDL_GL_LoadLibrary(nullptr);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+        sdl->GL_LoadLibrary(nullptr);
+        sdl->GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        sdl->GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        sdl->GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        sdl->GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        sdl->GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        sdl->GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        sdl->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        window = sdl->CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                                   settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) {
-            Log::Warning(std::string("No window: ") + SDL_GetError());
+            Log::Warning(std::string("No window: ") + sdl->GetError());
             return false;
         }
-        context = SDL_GL_CreateContext(window);
+        context = sdl->GL_CreateContext(window);
         if (!context) {
-            Log::Warning(std::string("No GLES 3 context for the window: ") + SDL_GetError());
+            Log::Warning(std::string("No GLES 3 context for the window: ") + sdl->GetError());
             return false;
         }
-        SDL_GL_MakeCurrent(window, context);
-        SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+        sdl->GL_MakeCurrent(window, context);
+        sdl->GL_SetSwapInterval(settings.vsync ? 1 : 0);
         if (!Graphics::InitDevice()) return false;
         deviceUp = true;
         UpdateSize();
@@ -74,13 +120,13 @@ public:
 
     ~SdlWindow() override {
         if (deviceUp) Graphics::ShutdownDevice();
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
+        if (context) sdl->GL_DeleteContext(context);
+        if (window) sdl->DestroyWindow(window);
     }
 
     void PumpEvents() override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (sdl->PollEvent(&e)) {
             switch (e.type) {
             case SDL_QUIT: Loop::Quit(); break;
             case SDL_WINDOWEVENT:
@@ -102,13 +148,13 @@ public:
         }
     }
 
-    void Present() override { SDL_GL_SwapWindow(window); }
+    void Present() override { sdl->GL_SwapWindow(window); }
 
 private:
     void UpdateSize() {
         int w = 0, h = 0, points = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
-        SDL_GetWindowSize(window, &points, nullptr);
+        sdl->GL_GetDrawableSize(window, &w, &h);
+        sdl->GetWindowSize(window, &points, nullptr);
         scale = points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f;
         width = w;
         height = h;
@@ -120,6 +166,7 @@ private:
         return {static_cast<float>(x) * scale, static_cast<float>(height) - static_cast<float>(y) * scale};
     }
 
+    const SdlApi* sdl = nullptr;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool deviceUp = false;

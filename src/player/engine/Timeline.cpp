@@ -34,6 +34,25 @@ struct Timeline::Walk {
     Walk& operator=(const Walk&) = delete;
 };
 
+namespace {
+
+// The window rules of the two kinds of entry, shared by the entries' own Fire and the walk.
+bool EventFires(std::int32_t from, std::int32_t to, std::int32_t time) { return from < time && time <= to; }
+float EventOvershoot(std::int32_t to, std::int32_t time) {
+    return static_cast<float>(static_cast<std::int64_t>(to) - time) * 0.001f;
+}
+bool LerpTouches(std::int32_t from, std::int32_t to, std::int32_t time, std::int32_t end) {
+    return !(to < time || end < from);
+}
+float LerpProgress(float inverseDuration, std::int32_t to, std::int32_t time) {
+    float p = inverseDuration * static_cast<float>(static_cast<std::int64_t>(to) - time);
+    if (p < 0) p = 0;
+    if (p > 1) p = 1;
+    return p;
+}
+
+} // namespace
+
 void TimelineEvent::Call(float value) {
     if (!callback) return;
     try {
@@ -44,15 +63,11 @@ void TimelineEvent::Call(float value) {
 }
 
 void TimelineEvent::Fire(std::int32_t from, std::int32_t to) {
-    if (from < time && time <= to) Call(static_cast<float>(static_cast<std::int64_t>(to) - time) * 0.001f);
+    if (EventFires(from, to, time)) Call(EventOvershoot(to, time));
 }
 
 void TimelineLerp::Fire(std::int32_t from, std::int32_t to) {
-    if (to < time || end < from) return;
-    float p = inverseDuration * static_cast<float>(static_cast<std::int64_t>(to) - time);
-    if (p < 0) p = 0;
-    if (p > 1) p = 1;
-    Call(p);
+    if (LerpTouches(from, to, time, end)) Call(LerpProgress(inverseDuration, to, time));
 }
 
 void TimelineSegment::Insert(std::shared_ptr<TimelineEvent> entry) {
@@ -60,9 +75,49 @@ void TimelineSegment::Insert(std::shared_ptr<TimelineEvent> entry) {
         deferred.push_back(std::move(entry));
         return;
     }
-    auto at = std::upper_bound(events.begin(), events.end(), entry->time,
+    auto at = std::upper_bound(list.begin(), list.end(), entry->time,
                                [](std::int32_t t, const std::shared_ptr<TimelineEvent>& e) { return t < e->time; });
-    events.insert(at, std::move(entry));
+    list.insert(at, std::move(entry));
+    stale = true;
+}
+
+void TimelineSegment::Sync() {
+    if (!stale) return;
+    stale = false;
+    runningValid = false;
+    slots.clear();
+    lerpSlots.clear();
+    slots.reserve(list.size());
+    for (const auto& e : list) {
+        if (const auto* lerp = dynamic_cast<const TimelineLerp*>(e.get())) {
+            lerpSlots.push_back(static_cast<std::uint32_t>(slots.size()));
+            slots.push_back({lerp->time, lerp->end, lerp->order, lerp->inverseDuration, true, e.get()});
+        } else {
+            slots.push_back({e->time, e->time, 0, 0.0f, false, e.get()});
+        }
+    }
+    // The cursor never holds more than every lerp: a walk does not allocate.
+    running.reserve(lerpSlots.size());
+    orderedLerps = static_cast<std::size_t>(
+        std::count_if(slots.begin(), slots.end(), [](const Slot& slot) { return slot.order >= 1; }));
+}
+
+const std::vector<std::uint32_t>& TimelineSegment::RunningAt(std::int32_t from) {
+    if (runningValid && from == runningAt) return running;
+    if (!runningValid || from < runningAt) {
+        running.clear();
+        runningScan = 0;
+    } else {
+        // Moving forward: drop what ended before from, then take the lerps started since.
+        std::erase_if(running, [&](std::uint32_t p) { return slots[p].end < from; });
+    }
+    while (runningScan < lerpSlots.size() && slots[lerpSlots[runningScan]].time < from) {
+        std::uint32_t p = lerpSlots[runningScan++];
+        if (slots[p].end >= from) running.push_back(p);
+    }
+    runningAt = from;
+    runningValid = true;
+    return running;
 }
 
 std::int32_t Timeline::ToMilliseconds(float seconds) {
@@ -137,14 +192,7 @@ void Timeline::AddLerp(std::string id, float startTime, float duration, std::fun
     std::int32_t a = ToMilliseconds(startTime);
     std::int32_t e = Saturate(static_cast<std::int64_t>(d) + a);
     s.end = std::max(s.end, e);
-    auto lerp = std::make_shared<TimelineLerp>();
-    lerp->id = std::move(id);
-    lerp->time = a;
-    lerp->end = e;
-    lerp->inverseDuration = 0.001f / duration;
-    lerp->order = order;
-    lerp->callback = std::move(onLerp);
-    Insert(std::move(lerp));
+    Insert(std::make_shared<TimelineLerp>(std::move(id), a, e, 0.001f / duration, order, std::move(onLerp)));
 }
 
 void Timeline::AddLerp(std::string id, float startTime, float duration, Easing easing, std::function<void(float)> onLerp,
@@ -160,12 +208,11 @@ void Timeline::Advance(std::int32_t from, std::int32_t to) {
         Walk walk(*this, segments[static_cast<std::size_t>(currentSegment)]);
         ++advancing;
         const std::size_t queueStart = lerpQueue.size();
-        auto& events = walk.segment->events;
-        for (std::size_t i = 0; i < events.size() && generation == gen; ++i) {
-            TimelineEvent* entry = events[i].get();
-            entry->Fire(from, to);
-            if (entry->SecondPassOrder() >= 1) lerpQueue.push_back(entry);
-        }
+        TimelineSegment& segment = *walk.segment;
+        // The cursor's state belongs to one walk at a time: a walk of this segment from inside a
+        // callback of another one walks plainly.
+        if (!plainWalkOnly && segment.walkers == 1 && from <= to) CursorWalk(segment, from, to, gen);
+        else PlainWalk(segment, from, to, gen);
         if (generation == gen && lerpQueue.size() > queueStart + 1) {
             // Insertion sort: the few ordered lerps of one window, stable and without allocating.
             for (std::size_t i = queueStart + 1; i < lerpQueue.size(); ++i) {
@@ -190,6 +237,46 @@ void Timeline::Advance(std::int32_t from, std::int32_t to) {
         std::string id = std::move(queuedJumpId);
         queuedJumpId.clear();
         JumpImpl(id, queuedJumpPlaying);
+    }
+}
+
+void Timeline::PlainWalk(TimelineSegment& segment, std::int32_t from, std::int32_t to, std::uint64_t gen) {
+    const auto& events = segment.list;
+    for (std::size_t i = 0; i < events.size() && generation == gen; ++i) {
+        TimelineEvent* entry = events[i].get();
+        entry->Fire(from, to);
+        if (entry->SecondPassOrder() >= 1) lerpQueue.push_back(entry);
+    }
+}
+
+// What fires in [from, to] (from <= to) lies in two runs of the time-sorted list: the lerps that
+// started before from and run on at it (the cursor keeps them), then every entry timed in
+// [from, to]. The first all come before the second in list order, so the entries fire in the
+// plain walk's order. Of the ordered lerps only those still running at to do anything in the
+// second pass, and they are all among what fires here.
+void Timeline::CursorWalk(TimelineSegment& segment, std::int32_t from, std::int32_t to, std::uint64_t gen) {
+    segment.Sync();
+    // Room for every ordered lerp of the segment, so the second pass's queue does not grow
+    // in the middle of play.
+    lerpQueue.reserve(lerpQueue.size() + segment.orderedLerps);
+    const auto& slots = segment.slots;
+    auto fire = [&](const TimelineSegment::Slot& s) {
+        if (!s.lerp) {
+            if (EventFires(from, to, s.time)) s.entry->Call(EventOvershoot(to, s.time));
+            return;
+        }
+        if (LerpTouches(from, to, s.time, s.end)) s.entry->Call(LerpProgress(s.inverseDuration, to, s.time));
+        if (s.order >= 1 && LerpTouches(to, to, s.time, s.end)) lerpQueue.push_back(s.entry);
+    };
+    for (std::uint32_t p : segment.RunningAt(from)) {
+        if (generation != gen) return;
+        fire(slots[p]);
+    }
+    auto byTime = [](const TimelineSegment::Slot& s, std::int32_t t) { return s.time < t; };
+    auto first = std::lower_bound(slots.begin(), slots.end(), from, byTime);
+    for (auto it = first; it != slots.end() && it->time <= to; ++it) {
+        if (generation != gen) return;
+        fire(*it);
     }
 }
 

@@ -11,11 +11,15 @@
 
 namespace Quillora::Player {
 
-// A timed callback. Times are integer milliseconds; callers work in seconds.
+class Timeline;
+
+// A timed callback. Times are integer milliseconds; callers work in seconds. The time (and a
+// lerp's span and order) is fixed when the entry is made: the timeline keeps a flat copy of them
+// for its walk.
 class TimelineEvent {
 public:
     std::string id; // empty: no id
-    std::int32_t time = 0;
+    const std::int32_t time = 0;
     std::function<void(float)> callback; // receives the overshoot in seconds
 
     TimelineEvent() = default;
@@ -29,15 +33,21 @@ public:
     virtual std::int32_t SecondPassOrder() const { return 0; }
 
 protected:
+    friend class Timeline;
     void Call(float value);
 };
 
 // A callback that receives progress 0..1 over [time, end].
 class TimelineLerp : public TimelineEvent {
 public:
-    std::int32_t end = 0;
-    float inverseDuration = 0; // progress per millisecond
-    std::int32_t order = 0;
+    const std::int32_t end = 0;
+    const float inverseDuration = 0; // progress per millisecond
+    const std::int32_t order = 0;
+
+    TimelineLerp(std::string lerpId, std::int32_t startTime, std::int32_t endTime, float perMillisecond,
+                 std::int32_t secondPassOrder, std::function<void(float)> onLerp)
+        : TimelineEvent(std::move(lerpId), startTime, std::move(onLerp)), end(endTime),
+          inverseDuration(perMillisecond), order(secondPassOrder) {}
 
     // Fires in every window that touches [time, end].
     void Fire(std::int32_t from, std::int32_t to) override;
@@ -46,10 +56,18 @@ public:
 
 // One wait segment: the timeline plays to its end and waits there for a jump.
 class TimelineSegment {
+    std::vector<std::shared_ptr<TimelineEvent>> list;
+
 public:
-    std::vector<std::shared_ptr<TimelineEvent>> events; // sorted by time, equal times in insertion order
+    // Sorted by time, equal times in insertion order. Entries are added through the timeline,
+    // which keeps its walking structures in step with this list.
+    const std::vector<std::shared_ptr<TimelineEvent>>& events = list;
     std::int32_t start = 0;
     std::int32_t end = 0;
+
+    TimelineSegment() = default;
+    TimelineSegment(const TimelineSegment&) = delete;
+    TimelineSegment& operator=(const TimelineSegment&) = delete;
 
 private:
     friend class Timeline;
@@ -58,6 +76,30 @@ private:
     int walkers = 0;
     std::vector<std::shared_ptr<TimelineEvent>> deferred;
     void Insert(std::shared_ptr<TimelineEvent> entry);
+
+    // What the walk reads: the entries' times inline, in list order, rebuilt from the list after
+    // it changes. An event's end is its time and its order 0.
+    struct Slot {
+        std::int32_t time;
+        std::int32_t end;
+        std::int32_t order;
+        float inverseDuration;
+        bool lerp;
+        TimelineEvent* entry;
+    };
+    bool stale = true;
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> lerpSlots; // positions of the lerps in slots, in list order
+    std::size_t orderedLerps = 0;         // lerps with a second pass
+    // The cursor: the lerps that started before runningAt and run on at it (time < runningAt <=
+    // end), in list order, and the first lerp of lerpSlots with time >= runningAt.
+    bool runningValid = false;
+    std::int32_t runningAt = 0;
+    std::size_t runningScan = 0;
+    std::vector<std::uint32_t> running;
+
+    void Sync();
+    const std::vector<std::uint32_t>& RunningAt(std::int32_t from);
 };
 
 // Integer-millisecond scheduler of timed events, lerps and wait segments.
@@ -133,8 +175,10 @@ public:
     static void SetConditionEvaluator(ConditionEvaluator evaluator);
 
 private:
+    friend struct TimelineWalkProbe; // tests: compares the cursor walk with the plain walk
     struct Walk;
     std::vector<TimelineEvent*> lerpQueue;
+    bool plainWalkOnly = false;
     std::uint64_t generation = 0;
     int advancing = 0;
     bool replaying = false;
@@ -144,6 +188,10 @@ private:
     bool queuedJumpPlaying = false;
 
     void Insert(std::shared_ptr<TimelineEvent> entry);
+    // The two walks of Advance's first pass over [from, to]; both queue the entries of the second
+    // pass. The plain one calls every entry; the cursor one only what fires.
+    void PlainWalk(TimelineSegment& segment, std::int32_t from, std::int32_t to, std::uint64_t gen);
+    void CursorWalk(TimelineSegment& segment, std::int32_t from, std::int32_t to, std::uint64_t gen);
     void NextJump(const std::string& commandID, bool isPlaying);
 };
 

@@ -9,6 +9,7 @@
 #include "player/particles/AtlasFrameSprite.h"
 #include "player/particles/ParticleEmitter.h"
 #include "player/particles/ParticleSequence.h"
+#include "player/particles/ShaderUniformRendrer.h"
 
 namespace Quillora::Player::Particles {
 namespace {
@@ -38,7 +39,11 @@ std::shared_ptr<const ParticleVisual> MakeLook(const BundleData::Settings& setti
 } // namespace
 
 ParticleSystemSettings& ParticleSystemSettings::Current() {
-    static ParticleSystemSettings settings;
+    static ParticleSystemSettings settings = [] {
+        ParticleSystemSettings s;
+        s.rendererFactory = ShaderUniformRendrer::Factory();
+        return s;
+    }();
     return settings;
 }
 
@@ -50,7 +55,7 @@ ParticleEffect::ParticleEffect(int emitterId, std::shared_ptr<const ParticleAsse
     object = Host::GameObject::Create(ObjectName);
     if (parent) {
         object->SetLayer(parent->GetLayer());
-        object->SetParent(parent);
+        object->SetParent(parent, true);
     }
     if (settings.rendererFactory) renderer = settings.rendererFactory(*object, assets->texture);
     BundleData::Spawn root;

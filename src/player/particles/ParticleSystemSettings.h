@@ -22,7 +22,8 @@ struct ParticleSystemSettings {
     // Makes each effect's renderer; empty makes effects that draw nothing.
     ParticleRendererFactory rendererFactory;
 
-    // The settings effects use; tests and the stage set them.
+    // The settings effects use; tests and the stage set them. They start with the shader-uniform
+    // renderer as the factory.
     static ParticleSystemSettings& Current();
 };
 

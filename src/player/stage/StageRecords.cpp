@@ -11,6 +11,7 @@
 #include "player/stage/DragonbonesVariantsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
+#include "player/stage/ParticlesNode.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/SpineNode.h"
 #include "player/stage/SpineSkinNode.h"
@@ -41,6 +42,7 @@ void RegisterStageRecords() {
                         Scene2DNodes::DragonbonesVariantsNode::Conditions,
                         Scene2DNodes::DragonbonesVariantsNode::Description, Scene2DNodes::SpineNode::Description,
                         Scene2DNodes::SpineSkinNode::Description>();
+        RegisterRecords<Scene2DNodes::ParticlesNode::Description>(); // ParticlesNode.h
         return true;
     }();
     (void)registered;

@@ -13,6 +13,7 @@
 #include "player/stage/DragonbonesVariantsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
+#include "player/stage/ParticlesNode.h"
 #include "player/stage/Scene2D.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/SpineNode.h"
@@ -71,6 +72,7 @@ StageScene StageScene::Create() {
     scene.dragonbonesVariantsNodes = scene.object->AddComponent<Scene2DNodes::DragonbonesVariantsNode>();
     scene.spineNodes = scene.object->AddComponent<Scene2DNodes::SpineNode>();
     scene.spineSkinNodes = scene.object->AddComponent<Scene2DNodes::SpineSkinNode>();
+    scene.particlesNodes = scene.object->AddComponent<Scene2DNodes::ParticlesNode>();
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;

@@ -20,6 +20,7 @@ class SequenceNode;
 class AnchorNode;
 class AnimationNode;
 class VariantsNode;
+class ParticlesNode;
 namespace Legacy {
 class BreathNode;
 class CameraAlphaNode;
@@ -70,6 +71,7 @@ struct StageScene {
     Scene2DNodes::DragonbonesVariantsNode* dragonbonesVariantsNodes = nullptr;
     Scene2DNodes::SpineNode* spineNodes = nullptr;
     Scene2DNodes::SpineSkinNode* spineSkinNodes = nullptr;
+    Scene2DNodes::ParticlesNode* particlesNodes = nullptr;
 
     static StageScene Create();
 };
