@@ -11,6 +11,7 @@
 #include "host/render/Graphics.h"
 #include "host/render/RenderTarget.h"
 #include "host/render/Renderer.h"
+#include "player/stage/MaterialTint.h"
 #include "player/stage/Scene2D.h"
 #include "resources/AssetCache.h"
 #include "resources/ResourceProvider.h"
@@ -298,15 +299,7 @@ void DragonbonesNode::Instance::SetVisible(bool visible) {
 
 void DragonbonesNode::Instance::SetColor(std::string_view layerName, Host::Color color, float saturation) {
     if (!display || layerName != layer) return;
-    if (std::fabs(saturation - 1) > 0.001f && !saturationOn) {
-        for (const auto& m : materials) m->EnableKeyword(SaturationKeyword);
-        saturationOn = true; // never switched off again
-    }
-    static const int saturationId = Host::Shader::PropertyToID(SaturationProperty);
-    for (const auto& m : materials) {
-        m->SetColor(Host::Color{color.r, color.g, color.b, m->GetColor().a});
-        m->SetFloat(saturationId, saturation);
-    }
+    TintMaterials(materials, color, saturation, saturationOn);
 }
 
 void DragonbonesNode::Instance::Animate(std::string_view name, float t) {
@@ -573,8 +566,13 @@ void DragonbonesNode::Instance::ApplySkin(const DragonBonesData* data) {
     auto made = CreateMaterials(SkinDataName, materials[0]->GetShader(), data->atlases);
     materials.insert(materials.end(), made.begin(), made.end());
     skinMaterials.insert(skinMaterials.end(), made.begin(), made.end());
-    if (saturationOn)
-        for (const auto& m : made) m->EnableKeyword(SaturationKeyword);
+    // A skin shown on a tinted or desaturated node takes on the node's look at once.
+    static const int saturationId = Host::Shader::PropertyToID(SaturationProperty);
+    for (const auto& m : made) {
+        m->SetColor(materials[0]->GetColor());
+        m->SetFloat(saturationId, materials[0]->GetFloat(saturationId));
+        if (saturationOn) m->EnableKeyword(SaturationKeyword);
+    }
     auto file = data->armature ? factory.ParseDragonBonesData(*data->armature, SkinDataName, 1) : nullptr;
     if (file && !file->armatures.empty() && file->armatures.front()->DefaultSkin()) {
         display->ReplaceSkin(*file->armatures.front()->DefaultSkin(), file->armatures.front(),

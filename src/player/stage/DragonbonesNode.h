@@ -173,8 +173,6 @@ public:
     static constexpr const char* DataName = "_tmpID";
     static constexpr const char* SkinDataName = "_tmpSkinID";
     static constexpr const char* MaterialSuffix = "_UI_Mat";
-    static constexpr const char* SaturationKeyword = "SATURATION";
-    static constexpr const char* SaturationProperty = "_Saturation";
     // The spring's fixed step and the longest frame it counts.
     static constexpr float SpringStep = 1.0f / 60;
     static constexpr float SpringMaxFrame = 1;

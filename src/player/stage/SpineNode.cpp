@@ -4,6 +4,7 @@
 
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "player/stage/MaterialTint.h"
 #include "player/stage/Scene2D.h"
 #include "resources/AssetCache.h"
 #include "resources/ResourceProvider.h"
@@ -195,15 +196,7 @@ void SpineNode::Instance::SetVisible(bool visible) {
 
 void SpineNode::Instance::SetColor(std::string_view layerName, Host::Color color, float saturation) {
     if (!object || layerName != description->layer) return;
-    if (std::fabs(saturation - 1) > 0.001f && !saturationOn) {
-        for (const auto& m : materials) m->EnableKeyword(SaturationKeyword);
-        saturationOn = true; // never switched off again
-    }
-    static const int saturationId = Host::Shader::PropertyToID(SaturationProperty);
-    for (const auto& m : materials) {
-        m->SetColor(Host::Color{color.r, color.g, color.b, m->GetColor().a});
-        m->SetFloat(saturationId, saturation);
-    }
+    TintMaterials(materials, color, saturation, saturationOn);
 }
 
 void SpineNode::Instance::Animate(std::string_view name, float t) {

@@ -90,8 +90,6 @@ public:
     static constexpr std::int32_t LoaderLimit = 3;
     static constexpr const char* SkinMessage = "Unable to set spine skin ";
     static constexpr const char* AnimationMessage = "Unable to set spine animation: ";
-    static constexpr const char* SaturationKeyword = "SATURATION";
-    static constexpr const char* SaturationProperty = "_Saturation";
 
     // ---- Settings ----
     Host::ShaderPtr _shader; // the skeletal shader when unset
