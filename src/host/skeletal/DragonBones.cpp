@@ -5,6 +5,7 @@
 
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/skeletal/FileReading.h"
 
 namespace Host::Skeletal {
 
@@ -12,10 +13,6 @@ namespace {
 
 constexpr float DefaultFrameRate = 24;
 // Bounds a hostile file cannot push the runtime past.
-constexpr std::size_t MaxVertices = 65536;
-constexpr std::size_t MaxWeightsPerVertex = 16;
-
-float Finite(float v, float fallback = 0) { return std::isfinite(v) ? v : fallback; }
 
 BoneTransform ReadTransform(const Json* t, float scale) {
     BoneTransform r;
@@ -115,12 +112,7 @@ void ReadDisplay(const Json& j, DisplayData& d, ReadContext& ctx) {
         const Json& v = (*uvs)[i];
         d.uvs.push_back(v.is_number() ? std::clamp(Finite(v.get<float>()), 0.0f, 1.0f) : 0.0f);
     }
-    for (const Json& t : *triangles) {
-        if (!t.is_number_integer() || t.get<std::int64_t>() < 0 || t.get<std::int64_t>() >= static_cast<std::int64_t>(n))
-            return;
-        d.triangles.push_back(static_cast<std::uint32_t>(t.get<std::int64_t>()));
-    }
-    d.triangles.resize(d.triangles.size() / 3 * 3);
+    if (!ReadTriangles(*triangles, n, d.triangles)) return;
     d.vertexCount = static_cast<std::int32_t>(n);
     const Json* weights = JsonArray(j, "weights");
     if (!weights || weights->empty()) {
@@ -314,14 +306,7 @@ void ReadAnimation(const Json& j, AnimationData& anim, ReadContext& ctx) {
                 k.time = time;
                 k.curve = ReadCurve(f);
                 k.index = static_cast<std::int32_t>(tl.deforms.size());
-                std::vector<float> deform(mesh->deformLength, 0.0f);
-                int offset = JsonInt(f, "offset", 0);
-                if (const Json* v = JsonArray(f, "vertices"))
-                    for (std::size_t i = 0; i < v->size(); ++i) {
-                        std::int64_t at = static_cast<std::int64_t>(offset) + static_cast<std::int64_t>(i);
-                        if (at >= 0 && at < mesh->deformLength && (*v)[i].is_number())
-                            deform[at] = Finite((*v)[i].get<float>()) * ctx.scale;
-                    }
+                std::vector<float> deform = ReadDeformKey(f, mesh->deformLength, ctx.scale);
                 tl.deforms.push_back(std::move(deform));
                 tl.keys.push_back(k);
             });

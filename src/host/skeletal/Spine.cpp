@@ -8,15 +8,12 @@
 #include "host/core/Log.h"
 #include "host/core/Time.h"
 #include "host/render/Material.h"
+#include "host/skeletal/FileReading.h"
 
 namespace Host::Skeletal {
 
 namespace {
 
-constexpr std::size_t MaxVertices = 65536;
-constexpr std::size_t MaxWeightsPerVertex = 16;
-
-float Finite(float v, float fallback = 0) { return std::isfinite(v) ? v : fallback; }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -97,12 +94,7 @@ void ReadAttachment(const Json& j, const std::string& name, DisplayData& d, floa
     if (n == 0 || n > MaxVertices) return;
     auto number = [](const Json& v) { return v.is_number() ? Finite(v.get<float>()) : 0.0f; };
     for (std::size_t i = 0; i < 2 * n; ++i) d.uvs.push_back(std::clamp(number((*uvs)[i]), 0.0f, 1.0f));
-    for (const Json& t : *triangles) {
-        if (!t.is_number_integer() || t.get<std::int64_t>() < 0 || t.get<std::int64_t>() >= static_cast<std::int64_t>(n))
-            return;
-        d.triangles.push_back(static_cast<std::uint32_t>(t.get<std::int64_t>()));
-    }
-    d.triangles.resize(d.triangles.size() / 3 * 3);
+    if (!ReadTriangles(*triangles, n, d.triangles)) return;
     if (vertices->size() == 2 * n) {
         for (const Json& v : *vertices) d.vertices.push_back(number(v) * scale);
         d.deformLength = static_cast<std::int32_t>(2 * n);
@@ -213,14 +205,7 @@ void ReadAnimation(const SkeletonData& data, const Json& j, AnimationData& anim,
                         k.time = KeyTime(key);
                         k.curve = ReadCurve(key);
                         k.index = static_cast<std::int32_t>(tl.deforms.size());
-                        std::vector<float> values(mesh->deformLength, 0.0f);
-                        int offset = JsonInt(key, "offset", 0);
-                        if (const Json* v = JsonArray(key, "vertices"))
-                            for (std::size_t i = 0; i < v->size(); ++i) {
-                                std::int64_t at = static_cast<std::int64_t>(offset) + static_cast<std::int64_t>(i);
-                                if (at >= 0 && at < mesh->deformLength && (*v)[i].is_number())
-                                    values[at] = Finite((*v)[i].get<float>()) * scale;
-                            }
+                        std::vector<float> values = ReadDeformKey(key, mesh->deformLength, scale);
                         tl.deforms.push_back(std::move(values));
                         tl.keys.push_back(k);
                     }
