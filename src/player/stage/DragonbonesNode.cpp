@@ -212,7 +212,11 @@ void DragonbonesNode::OnEnable() {
     Scene2D::RegisterFactory<Description>(this);
 }
 
-void DragonbonesNode::OnDisable() { Scene2D::UnregisterFactory<Description>(this); }
+void DragonbonesNode::OnDisable() {
+    Scene2D::UnregisterFactory<Description>(this);
+    // The camera goes with this component's scene: never leave it behind for hit tests.
+    if (hitTestCamera == __hitTestCamera) hitTestCamera = nullptr;
+}
 
 void DragonbonesNode::Start() { hitTestCamera = __hitTestCamera; }
 
