@@ -477,6 +477,7 @@ ArmatureDisplay::ArmatureDisplay(std::shared_ptr<const SkeletonData> data, Atlas
         auto child = GameObject::Create(slot.name, object.get());
         renderers.push_back(child->AddComponent<SkeletonRenderer>());
     }
+    slotZ.assign(renderers.size(), 0);
     SizeBuffers();
     AdvanceTime(0);
 }
@@ -546,10 +547,11 @@ void ArmatureDisplay::RefreshMeshes() {
         r->Clear();
         // Slots later in the draw order sit nearer (smaller z) so they draw in front.
         r->AppendSlot(skeleton, slot, 0);
-        GameObject* child = r->GetGameObject();
-        Vec3 p = child->GetLocalPosition();
         float z = -SlotZSpacing * static_cast<float>(i);
-        if (p.z != z) child->SetLocalPosition({0, 0, z});
+        if (slotZ[slot] != z) {
+            slotZ[slot] = z;
+            r->GetGameObject()->SetLocalPosition({0, 0, z});
+        }
     }
 }
 

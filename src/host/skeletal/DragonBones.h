@@ -112,6 +112,7 @@ private:
     std::vector<std::shared_ptr<const SkeletonData>> skinOwners;
     std::shared_ptr<GameObject> object;
     std::vector<SkeletonRenderer*> renderers; // by slot
+    std::vector<float> slotZ;                 // each slot object's z, by draw order
     ArmatureAnimationStatePtr state;
 };
 

@@ -29,6 +29,12 @@ float WrapDegrees(float r) {
 
 // The key at or before time (keys sorted); -1 before the first.
 std::int32_t KeyBefore(const std::vector<Key>& keys, float time) {
+    if (keys.size() <= 8) { // short lists: a scan beats the search's branches
+        std::int32_t i = 0;
+        const auto n = static_cast<std::int32_t>(keys.size());
+        while (i < n && keys[i].time <= time) ++i;
+        return i - 1;
+    }
     auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     return static_cast<std::int32_t>(it - keys.begin()) - 1;
 }
@@ -298,7 +304,8 @@ void Skeleton::Apply(const AnimationData& animation, float time, float alpha) {
             } else if (tl.type == TimelineType::Rotate) {
                 float r0 = tl.keys[i].v[0];
                 float r = f == 0 ? r0 : r0 + WrapDegrees(tl.keys[i + 1].v[0] - r0) * f;
-                local.rotation += WrapDegrees(setup.rotation + r - local.rotation) * alpha;
+                if (alpha == 1) local.rotation = setup.rotation + r;
+                else local.rotation += WrapDegrees(setup.rotation + r - local.rotation) * alpha;
             } else if (tl.type == TimelineType::Scale) {
                 local.scaleX = Lerp(local.scaleX, setup.scaleX * Sample(tl.keys, i, f, 0), alpha);
                 local.scaleY = Lerp(local.scaleY, setup.scaleY * Sample(tl.keys, i, f, 1), alpha);
