@@ -24,6 +24,8 @@ show moon moon
 show tower lighthouse
 set trust = trust + 1
 sfx audio/chime.wav
+move moon 0 -40 1 1.5
+wait 1.5
 : The paper inside is thin, folded four times.
 Letter: "If you are reading this, the lamp has gone dark. Climb to the top before the third bell."
 Mara: The third bell? The lighthouse bell has not rung since the storm.
@@ -45,6 +47,8 @@ show sea sea
 show moon moon
 show tower lamp
 vars tower lamp=lit
+color tower 1 0.9 0.7 1 1.5
+wait 1.5
 set trust = trust + 2
 : The lighthouse door is unlocked. The great lamp still holds a little oil.
 : In its amber light, a second page appears beneath the first, written in lemon juice.
@@ -57,6 +61,9 @@ show sea sea
 show moon moon
 show tower lighthouse
 sfx audio/bell.wav
+shake 1.2 12 6 front sea
+camera 258 60 1.4 2
+wait 2
 : A bell. Once. Then, after a long breath, twice.
 Mara: That is the second bell. If the letter is right, there is not much time.
 ask climb home : The lighthouse | Climb the stairs now, in the dark?
@@ -85,7 +92,8 @@ show sea sea
 show moon moon
 show tower lighthouse
 wait 0.5
-remove tower
+fade tower out 1.5 blur
+wait 1.5
 : <variable player/> turns back toward the village. Behind, the third bell rings out over the water.
 : Some doors only open once.
 end episode
@@ -104,6 +112,8 @@ show sky sky
 show sea sea
 show moon moon
 show tower lamp
+tint 1 0.85 0.7 1 2 sky sea front
+wait 2
 Mara: I followed you. Your grandmother asked me to, long ago.
 Mara: She said you would come back when the lamp went dark.
 next chapter ch2

@@ -4,6 +4,8 @@ show sky sky
 show sea sea
 show tower lighthouse
 bgm audio/theme.wav 2
+camera -120 0 1.15 3
+wait 3
 : Morning comes grey and gentle. The fog has lifted from the harbour.
 Mara: Your grandmother kept the light for forty years. She never missed a night.
 Mara: Except the night she left. She wrote that letter the day before.
@@ -24,6 +26,10 @@ show sea sea
 show tower lamp
 sfx audio/chime.wav
 : Together you trim the wick, polish the lens and strike the match.
+transition fade 1.5 1 0.95 0.8
+tint 1 0.9 0.75 1 0 sky sea front
+fade tower in 1 wipebottom
+wait 1.5
 : The beam sweeps out across the water, and far away, a small boat turns toward it.
 stopbgm 3
 : The keeper's light is burning again.

@@ -165,7 +165,8 @@ TEST(Scene2D, ACommandBeforeTheSceneDataIsInstalledIsNotClaimed) {
     EXPECT_FALSE(f.Stage().Apply(timeline, AddObject("a", "p"), f.assets));
     f.Install({Layer("bg")}, {});
     EXPECT_TRUE(f.Stage().Apply(timeline, AddObject("a", "p"), f.assets));
-    EXPECT_FALSE(f.Stage().Apply(timeline, std::make_shared<Cmd::ShakeCamera>(), f.assets));
+    EXPECT_TRUE(f.Stage().Apply(timeline, std::make_shared<Cmd::ShakeCamera>(), f.assets));
+    EXPECT_FALSE(f.Stage().Apply(timeline, std::make_shared<Commands::SceneTransition::Fade>(), f.assets));
 }
 
 TEST(Scene2D, TheThreeObjectCommandsBuildSwitchAndHideAnObject) {

@@ -25,13 +25,20 @@ public:
         return true;
     }
     bool HitTest(Host::Vec2) override { return hit; }
+    void Animate(std::string_view name, float t) override {
+        animation = name;
+        animationTime = t;
+    }
     std::vector<std::string> GetLayers() override { return layers; }
     void UpdateNode(float dt) override {
         ++updates;
         if (throwOnUpdate) throw std::runtime_error("update failed");
         updated += dt;
     }
-    void Destroy() override { ++destroyed; }
+    void Destroy() override {
+        ++destroyed;
+        if (throwOnDestroy) throw std::runtime_error("destroy failed");
+    }
 
     float z = 0;
     bool visible = true;
@@ -43,8 +50,11 @@ public:
     std::vector<std::string> layers;
     int updates = 0;
     bool throwOnUpdate = false;
+    bool throwOnDestroy = false;
     float updated = 0;
     int destroyed = 0;
+    std::string animation;
+    float animationTime = 0;
 };
 
 } // namespace Quillora::Testing

@@ -13,43 +13,13 @@
 #include "support/Golden.h"
 #include "support/StoryBuilder.h"
 #include "support/TempDir.h"
+#include "stage/StagePictures.h"
 
 using namespace Quillora::Player;
 using namespace Quillora::Testing;
 using Scene2DNodes::ImageNode;
 using Scene2DNodes::TransformNode;
 namespace Cmd = Quillora::Player::Commands::Scene2D;
-
-namespace {
-
-// An RGBA image made by a function of the pixel.
-template <class F>
-Host::Image Paint(int w, int h, F colour) {
-    Host::Image image;
-    image.width = w;
-    image.height = h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Host::Color32 c = colour(x, y);
-            image.rgba.insert(image.rgba.end(), {c.r, c.g, c.b, c.a});
-        }
-    return image;
-}
-
-std::shared_ptr<ImageNode::Description> Image(std::string id, std::string path, std::string layer, Host::Rect r,
-                                              ImageNode::BlendMode mode = ImageNode::BlendMode::Normal,
-                                              Host::Color tint = {1, 1, 1, 1}) {
-    auto d = std::make_shared<ImageNode::Description>();
-    d->id = std::move(id);
-    d->path = std::move(path);
-    d->layer = std::move(layer);
-    d->x = r.x, d->y = r.y, d->w = r.width, d->h = r.height;
-    d->blendMode = mode;
-    d->r = tint.r, d->g = tint.g, d->b = tint.b, d->a = tint.a;
-    return d;
-}
-
-} // namespace
 
 // Two layers and three objects played by the engine through the object commands: a sky, a tinted
 // multiply band that is removed later, and a figure in front, at three moments of the block.

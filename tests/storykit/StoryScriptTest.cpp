@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "player/story/StageCommands.h"
 #include "player/story/StoryCommands.h"
 #include "tools/storykit/StoryScript.h"
 
@@ -96,6 +97,13 @@ TEST(StoryScript, MistakesAreReportedWithTheirLine) {
         {"block a\nid inside\n: a line\nblock b\nchoice b : stay\nchoice inside : away", 6},
         {"block a\n: a\nblock b\nid inside\n: x\nblock c\nif x then b else inside", 7},
         {"block a\ncount 1 1 nowhere a", 2},
+        {"block a\nmove hero 10", 2},
+        {"block a\ncamera follow hero", 2},
+        {"block a\nshake 1 2 3", 2},
+        {"block a\ntint 1 1 1 1 0", 2},
+        {"block a\nfade hero sideways 1", 2},
+        {"block a\nfade hero in 1 sparkle", 2},
+        {"block a\ntransition curtain 1", 2},
         {"", 0},
     };
     for (const auto& c : cases) {
@@ -147,4 +155,55 @@ jump later
     EXPECT_EQ(lines, (std::vector<int>{3, 9}));
     ASSERT_FALSE(warnings.empty());
     EXPECT_NE(warnings[0].message.find("\"n\""), std::string::npos);
+}
+
+TEST(StoryScript, StageLinesBecomeMovesColoursAndTransitions) {
+    std::vector<StoryKit::ParseError> errors;
+    auto chapter = StoryKit::ParseChapter(R"(block a
+move hero 10 20 1.5 2
+camera 5 6
+camera follow hero 3
+shake 1 8 4 front sea
+color hero 1 0.5 0.25 0 1
+tint 0.5 0.5 1 1 2 sky
+fade hero out 1 wipeleft
+transition fade 1.5 1 0.9 0.8
+transition pagecurl 2
+)", "ch", errors);
+    ASSERT_TRUE(chapter) << (errors.empty() ? "" : errors[0].message);
+    const auto& c = chapter->states[0]->commands;
+    ASSERT_EQ(c.size(), 9u);
+    namespace S = Commands::Scene2D;
+    auto move = std::dynamic_pointer_cast<S::MoveObjectXY>(c[0]);
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->objectID, "hero");
+    EXPECT_FLOAT_EQ(move->y, 20);
+    EXPECT_FLOAT_EQ(move->scale, 1.5f);
+    EXPECT_FLOAT_EQ(move->time, 2);
+    auto camera = std::dynamic_pointer_cast<S::MoveCameraXY>(c[1]);
+    ASSERT_TRUE(camera);
+    EXPECT_FLOAT_EQ(camera->scale, 1); // zoom and time left at their defaults
+    EXPECT_FLOAT_EQ(camera->time, 0);
+    auto follow = std::dynamic_pointer_cast<S::CameraFollow>(c[2]);
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->targetID, "hero");
+    auto shake = std::dynamic_pointer_cast<S::ShakeCamera>(c[3]);
+    ASSERT_TRUE(shake);
+    EXPECT_EQ(shake->layers, (std::vector<std::string>{"front", "sea"}));
+    EXPECT_FLOAT_EQ(shake->amountX, 8);
+    auto color = std::dynamic_pointer_cast<S::SetObjectColor>(c[4]);
+    ASSERT_TRUE(color);
+    EXPECT_FLOAT_EQ(color->b, 0.25f);
+    EXPECT_FLOAT_EQ(color->saturation, 0);
+    auto tint = std::dynamic_pointer_cast<S::CameraColor>(c[5]);
+    ASSERT_TRUE(tint);
+    EXPECT_EQ(tint->layers, std::vector<std::string>{"sky"});
+    auto fade = std::dynamic_pointer_cast<S::ObjectTransition>(c[6]);
+    ASSERT_TRUE(fade);
+    EXPECT_TRUE(fade->outTransition);
+    EXPECT_EQ(fade->type, S::ObjectTransition::Type::WipeLeft);
+    auto through = std::dynamic_pointer_cast<Commands::SceneTransition::Fade>(c[7]);
+    ASSERT_TRUE(through);
+    EXPECT_FLOAT_EQ(through->g, 0.9f);
+    EXPECT_TRUE(std::dynamic_pointer_cast<Commands::SceneTransition::PageCurl>(c[8]));
 }

@@ -133,7 +133,10 @@ private:
             {"hide", &ChapterParser::HideLine},      {"wait", &ChapterParser::WaitLine},
             {"end", &ChapterParser::EndLine},        {"next", &ChapterParser::NextLine},
             {"show", &ChapterParser::ShowLine},      {"vars", &ChapterParser::VarsLine},
-            {"remove", &ChapterParser::RemoveLine},
+            {"remove", &ChapterParser::RemoveLine},  {"move", &ChapterParser::MoveLine},
+            {"camera", &ChapterParser::CameraLine},  {"shake", &ChapterParser::ShakeLine},
+            {"color", &ChapterParser::ColorLine},    {"tint", &ChapterParser::TintLine},
+            {"fade", &ChapterParser::FadeLine},      {"transition", &ChapterParser::TransitionLine},
         };
         return handlers;
     }
@@ -368,6 +371,117 @@ private:
         remove->objectID = std::string(Word(rest));
         if (remove->objectID.empty() || !rest.empty()) return Error("expected \"remove <object>\"");
         Add(remove, false);
+    }
+
+    // Reads as many numbers as there are targets (the first `required` of them must be there).
+    bool Numbers(std::string_view& rest, std::initializer_list<float*> targets, std::size_t required) {
+        std::size_t read = 0;
+        for (float* target : targets) {
+            if (rest.empty() && read >= required) return true;
+            if (!Number(Word(rest), *target)) return false;
+            ++read;
+        }
+        return true;
+    }
+
+    // move <object> <x> <y> [<scale> [<seconds>]]
+    void MoveLine(std::string_view rest) {
+        auto move = std::make_shared<Commands::Scene2D::MoveObjectXY>();
+        move->objectID = std::string(Word(rest));
+        if (move->objectID.empty() || !Numbers(rest, {&move->x, &move->y, &move->scale, &move->time}, 2) || !rest.empty())
+            return Error("expected \"move <object> <x> <y> [<scale> [<seconds>]]\"");
+        move->easing = Easing::InOutQuad;
+        Add(move, false);
+    }
+
+    // camera <x> <y> [<zoom> [<seconds>]], or camera follow <object> <seconds>
+    void CameraLine(std::string_view rest) {
+        std::string_view probe = rest;
+        if (Word(probe) == "follow") {
+            auto follow = std::make_shared<Commands::Scene2D::CameraFollow>();
+            follow->targetID = std::string(Word(probe));
+            if (follow->targetID.empty() || !Number(Word(probe), follow->time) || !probe.empty())
+                return Error("expected \"camera follow <object> <seconds>\"");
+            return Add(follow, false);
+        }
+        auto camera = std::make_shared<Commands::Scene2D::MoveCameraXY>();
+        if (!Numbers(rest, {&camera->x, &camera->y, &camera->scale, &camera->time}, 2) || !rest.empty())
+            return Error("expected \"camera <x> <y> [<zoom> [<seconds>]]\"");
+        camera->easing = Easing::InOutQuad;
+        Add(camera, false);
+    }
+
+    // shake <seconds> <amount x> <amount y> <layer>...
+    void ShakeLine(std::string_view rest) {
+        auto shake = std::make_shared<Commands::Scene2D::ShakeCamera>();
+        if (!Numbers(rest, {&shake->time, &shake->amountX, &shake->amountY}, 3))
+            return Error("expected \"shake <seconds> <amount x> <amount y> <layer>...\"");
+        while (!rest.empty()) shake->layers.emplace_back(Word(rest));
+        if (shake->layers.empty()) return Error("shake needs at least one layer");
+        Add(shake, false);
+    }
+
+    // color <object> <r> <g> <b> [<saturation> [<seconds>]]
+    void ColorLine(std::string_view rest) {
+        auto color = std::make_shared<Commands::Scene2D::SetObjectColor>();
+        color->objectID = std::string(Word(rest));
+        if (color->objectID.empty() ||
+            !Numbers(rest, {&color->r, &color->g, &color->b, &color->saturation, &color->time}, 3) || !rest.empty())
+            return Error("expected \"color <object> <r> <g> <b> [<saturation> [<seconds>]]\"");
+        Add(color, false);
+    }
+
+    // tint <r> <g> <b> <saturation> <seconds> <layer>...
+    void TintLine(std::string_view rest) {
+        auto tint = std::make_shared<Commands::Scene2D::CameraColor>();
+        if (!Numbers(rest, {&tint->r, &tint->g, &tint->b, &tint->saturation, &tint->time}, 5))
+            return Error("expected \"tint <r> <g> <b> <saturation> <seconds> <layer>...\"");
+        while (!rest.empty()) tint->layers.emplace_back(Word(rest));
+        if (tint->layers.empty()) return Error("tint needs at least one layer");
+        Add(tint, false);
+    }
+
+    // fade <object> in|out <seconds> [fade|blur|flip|popbottom|popleft|popright|wipebottom|wipeleft|wiperight]
+    void FadeLine(std::string_view rest) {
+        using Type = Commands::Scene2D::ObjectTransition::Type;
+        static const std::map<std::string, Type, std::less<>> types = {
+            {"fade", Type::Fade},           {"blur", Type::Blur},          {"flip", Type::Flip},
+            {"popbottom", Type::PopBottom}, {"popleft", Type::PopLeft},    {"popright", Type::PopRight},
+            {"wipebottom", Type::WipeBottom}, {"wipeleft", Type::WipeLeft}, {"wiperight", Type::WipeRight}};
+        auto transition = std::make_shared<Commands::Scene2D::ObjectTransition>();
+        transition->objectID = std::string(Word(rest));
+        std::string_view direction = Word(rest);
+        transition->outTransition = direction == "out";
+        bool ok = !transition->objectID.empty() && (direction == "in" || direction == "out") &&
+                  Number(Word(rest), transition->time);
+        if (ok && !rest.empty()) {
+            auto type = types.find(Word(rest));
+            ok = type != types.end() && rest.empty();
+            if (ok) transition->type = type->second;
+        }
+        if (!ok) return Error("expected \"fade <object> in|out <seconds> [<kind>]\"");
+        Add(transition, false);
+    }
+
+    // transition fade <seconds> <r> <g> <b>, or transition blend|pagecurl|waterdrop|zoom <seconds>
+    void TransitionLine(std::string_view rest) {
+        namespace ST = Commands::SceneTransition;
+        std::string_view kind = Word(rest);
+        std::shared_ptr<ST::TransitionCommand> command;
+        if (kind == "fade") {
+            auto fade = std::make_shared<ST::Fade>();
+            if (!Number(Word(rest), fade->time) || !Numbers(rest, {&fade->r, &fade->g, &fade->b}, 3) || !rest.empty())
+                return Error("expected \"transition fade <seconds> <r> <g> <b>\"");
+            return Add(fade, false);
+        }
+        if (kind == "blend") command = std::make_shared<ST::Blend>();
+        else if (kind == "pagecurl") command = std::make_shared<ST::PageCurl>();
+        else if (kind == "waterdrop") command = std::make_shared<ST::WaterDrop>();
+        else if (kind == "zoom") command = std::make_shared<ST::Zoom>();
+        if (!command || !Number(Word(rest), command->time) || !rest.empty())
+            return Error("expected \"transition fade|blend|pagecurl|waterdrop|zoom <seconds> ...\"");
+        command->easing = Easing::InOutQuad;
+        Add(command, false);
     }
 
     void WaitLine(std::string_view rest) {

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "host/render/Shader.h"
+#include "host/render/ShaderProperties.h"
 
 namespace Host {
 
@@ -144,19 +145,6 @@ vec4 SampleMain(vec2 uv) {
 }
 )";
 
-ShaderProperty Prop(const char* name, PropertyType type, Vec4 value = {}) {
-    ShaderProperty p;
-    p.name = name;
-    p.type = type;
-    p.defaultValue = value;
-    return p;
-}
-
-std::vector<ShaderProperty> BlendProperties(float src, float dst) {
-    return {Prop("_SrcBlend", PropertyType::Int, {src, 0, 0, 0}), Prop("_DstBlend", PropertyType::Int, {dst, 0, 0, 0}),
-            Prop("_BlendOp", PropertyType::Int, {0, 0, 0, 0})};
-}
-
 std::string Fragment(const char* body) { return std::string(FragmentInputs) + body; }
 std::string Fragment(const char* sample, const char* body) { return std::string(FragmentInputs) + sample + body; }
 
@@ -165,10 +153,8 @@ std::string Fragment(const char* sample, const char* body) { return std::string(
 const char* BuiltinShaders::CommonVertexSource() { return CommonVertex; }
 
 void RegisterBuiltinShaders() {
-    auto withBlend = [](std::vector<ShaderProperty> props, float src, float dst) {
-        for (auto& p : BlendProperties(src, dst)) props.push_back(p);
-        return props;
-    };
+    auto withBlend = WithBlendProperties;
+    auto Prop = [](const char* name, PropertyType type, Vec4 value = {}) { return ShaderProp(name, type, value); };
     Shader::Register({BuiltinShaders::Sprite, CommonVertex, Fragment(SpriteFragment), {},
                       withBlend({Prop("_MainTex", PropertyType::Texture), Prop("_Color", PropertyType::Color, {1, 1, 1, 1})},
                                 5, 10)});

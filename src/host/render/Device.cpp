@@ -580,7 +580,14 @@ void Flush(const Resolved& run, const Mat4& viewProjection, DrawQueue* queue) {
     glActiveTexture(GL_TEXTURE0);
     if (run.blend.enabled) {
         glEnable(GL_BLEND);
-        glBlendFunc(FactorFor(run.blend.src), FactorFor(run.blend.dst));
+        // Plain alpha blending composites alpha with "over" (a + dst x (1 - a)), so what is drawn
+        // into a transparent target keeps its coverage (not a squared one) and the target can be
+        // drawn again as premultiplied colour without dark edges. Other states treat alpha as
+        // they treat colour.
+        bool over = run.blend.src == BlendFactor::SrcAlpha && run.blend.dst == BlendFactor::OneMinusSrcAlpha &&
+                    run.blend.op == BlendOp::Add;
+        glBlendFuncSeparate(FactorFor(run.blend.src), FactorFor(run.blend.dst),
+                            over ? GL_ONE : FactorFor(run.blend.src), FactorFor(run.blend.dst));
         glBlendEquation(OpFor(run.blend.op));
     } else {
         glDisable(GL_BLEND);

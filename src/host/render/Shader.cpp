@@ -7,8 +7,9 @@
 
 namespace Host {
 
-void RegisterBuiltinShaders(); // BuiltinShaders.cpp
-void RegisterParticleShaders(); // ParticleShaders.cpp
+void RegisterBuiltinShaders();    // BuiltinShaders.cpp
+void RegisterTransitionShaders(); // TransitionShaders.cpp
+void RegisterParticleShaders();   // ParticleShaders.cpp
 bool ShaderVariantCompiles(const Shader& shader); // Device.cpp
 
 namespace {
@@ -23,6 +24,7 @@ Registry& Shaders() {
     if (!r.builtinsDone) {
         r.builtinsDone = true;
         RegisterBuiltinShaders();
+        RegisterTransitionShaders();
         RegisterParticleShaders();
     }
     return r;

@@ -115,6 +115,24 @@ inline constexpr const char* Blit = "Host/Blit";
 const char* CommonVertexSource();
 } // namespace BuiltinShaders
 
+// The stage's transition shaders (TransitionShaders.cpp). The object ones draw a captured
+// object (premultiplied) with "_MainTex" and the progress "_k" from 0 (hidden) to 1 (shown); the
+// wipe takes the vector "_direction". The overlays fill the screen with the captured stage
+// "_MainTex": fade ("_Color"), mask ("_MaskTex", "_Soft") and blend with the progress "_k"; the
+// named effects with "ratio" (width / height) and "progress", the water drop and zoom also with
+// the live stage "_ToTexture".
+namespace TransitionShaders {
+inline constexpr const char* ObjectFade = "Quillora/ObjectFade";
+inline constexpr const char* ObjectBlur = "ObjectTransition/Blur";
+inline constexpr const char* ObjectWipe = "ObjectTransition/Wipe";
+inline constexpr const char* OverlayFade = "SceneTransition/Fade";
+inline constexpr const char* OverlayMask = "SceneTransition/Mask";
+inline constexpr const char* OverlayBlend = "SceneTransition/Blend";
+inline constexpr const char* PageCurl = "GL-Transitions/InvertedPageCurl";
+inline constexpr const char* WaterDrop = "GL-Transitions/WaterDrop";
+inline constexpr const char* SimpleZoom = "GL-Transitions/SimpleZoom";
+} // namespace TransitionShaders
+
 // Blend factors and operations in the numbering materials store in "_SrcBlend", "_DstBlend" and
 // "_BlendOp".
 enum class BlendFactor {

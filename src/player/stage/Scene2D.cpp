@@ -126,6 +126,10 @@ void Scene2D::SetDescriptionsImpl(const std::optional<NodeDescriptionList>& list
         for (const auto& d : *list)
             if (d) (*descriptions)[d->id] = d;
     }
+    if (HasObjects()) {
+        LiveUpdateDescriptions(std::move(onDone));
+        return;
+    }
     // Nodes alive in any stage (this one or a copy) are numbered by the interned ids: clearing
     // them then would let new nodes take the numbers of old ones.
     bool nodesAlive = std::any_of(LiveStages().begin(), LiveStages().end(),
@@ -160,6 +164,7 @@ void Scene2D::SetActive(bool active) {
 
 void Scene2D::CollectResources(const CommandList& commands, ResourceCollector& collector) {
     PrepareObjects(commands, &collector);
+    CollectSpawnResources(commands, collector);
 }
 
 SceneObject* Scene2D::GetObject(std::string_view objectID) const {
@@ -268,6 +273,7 @@ void Scene2D::OnTimelineStart(Timeline&, const CommandList& commands, AssetSourc
         }
         entry.object->SetVisible(false);
         entry.object->root->PruneTo(plan->usedIds);
+        entry.object->DestroyImposter();
         ++i;
     }
     if (plans) {
@@ -486,7 +492,7 @@ bool Scene2D::Apply(Timeline& timeline, const CommandPtr& command, AssetSource& 
         });
         return true;
     }
-    return false;
+    return ApplyStageCommand(timeline, command, assets);
 }
 
 void Scene2D::ScheduleCreate(Timeline& timeline, const std::shared_ptr<Cmd::AddObject>& add, AssetSource& assets) {

@@ -13,6 +13,7 @@
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
+#include "host/core/Random.h"
 #include "player/engine/EngineModule.h"
 #include "player/story/Scene2DData.h"
 #include "player/story/StageCommands.h"
@@ -79,6 +80,7 @@ public:
     Host::Camera* _mainCamera = nullptr; // orthographic: scales the layers, converts taps
     Host::Camera* _imposterRenderCamera = nullptr;
     Host::Camera* _sceneRenderCamera = nullptr; // rendered into a target by RenderTo
+    Host::Random* _random = &Host::Random::Shared(); // the camera shake's offsets
 
     Scene2D();
     ~Scene2D() override;
@@ -147,12 +149,37 @@ public:
     void SetCamera(Host::Vec2 point, float zoom);
     void LerpCamera(Host::Vec2 from, float fromZoom, Host::Vec2 to, float toZoom, float t);
     void Relayout();
+    // Where a move goes: x, y and scale of the object (or, for the camera, its offset from the
+    // canvas centre and zoom), resolved again whenever asked so it follows a moving target.
+    struct MoveTarget {
+        float x = 0;
+        float y = 0;
+        float scale = 1;
+    };
+    MoveTarget ResolveObjectMove(const Commands::Scene2D::MoveObject& move) const;
+    MoveTarget ResolveCameraMove(const Commands::Scene2D::MoveCamera& move) const;
+    // The shader of that name, looked up once for the stage's life (a miss too).
+    std::shared_ptr<Host::Shader> FindShader(const std::string& name);
+    // ---- Live description update (LiveUpdate.cpp) ----
+    // Brings the objects in line with a newly installed library: moves and rescales in place,
+    // rebuilds of the objects whose descriptions changed otherwise once their assets are loaded
+    // (the engine paused meanwhile when it was running); onFinish runs when done.
+    void LiveUpdateDescriptions(std::function<void()> onFinish);
+    // Applies a change of transform, variant and anchor descriptions to node in place; false
+    // when the change needs a rebuild (changes made so far stay).
+    static bool PartialUpdate(Node* node, const NodeDescriptionPtr& oldDescription,
+                              const NodeDescriptionPtr& newDescription);
+    // Whether two records are of one type with equal fields, deeply.
+    static bool IsEqual(const NodeDescriptionPtr& a, const NodeDescriptionPtr& b);
+    // The asset source of the latest Apply.
+    AssetSource* GetResources() const { return resources; }
 
     // ---- Inspection ----
     const std::optional<ObjectMap>& Objects() const { return objects; }
     const LayerList& Layers() const { return *layers; }
     CameraNode* GetCameraNode() const { return cameraNode.get(); }
     const std::shared_ptr<DescriptionLibrary>& Descriptions() const { return descriptions; }
+    const Commands::Scene2D::MoveCameraXY* CameraTarget() const { return cameraTarget.get(); }
     bool HasObjects() const { return objects && !objects->empty(); }
 
 protected:
@@ -169,6 +196,13 @@ private:
     void DropObject(SceneObject& object);
     void ScheduleCreate(Timeline& timeline, const std::shared_ptr<Commands::Scene2D::AddObject>& command,
                         AssetSource& assets);
+    // The stage commands beyond the three object commands (in StageCommands.cpp) and the object
+    // transitions (ObjectTransitions.cpp); false for a command of another kind.
+    bool ApplyStageCommand(Timeline& timeline, const CommandPtr& command, AssetSource& assets);
+    void ScheduleObjectTransition(Timeline& timeline, const std::shared_ptr<Commands::Scene2D::ObjectTransition>& command);
+    SceneObject* AddAdHocObject(const std::string& id);
+    // Requests the particle bundles and videos of the block's spawn commands.
+    void CollectSpawnResources(const CommandList& commands, ResourceCollector& collector);
     // Camera node placement for offset p and zoom z.
     void PlaceCamera(Host::Vec2 p, float zoom);
 
@@ -186,6 +220,7 @@ private:
     std::shared_ptr<CameraNode> cameraNode;
     AssetSource* resources = nullptr;
     std::vector<SceneObject*> drawOrderScratch;
+    std::optional<std::map<std::string, std::shared_ptr<Host::Shader>, std::less<>>> shaderCache;
 };
 
 } // namespace Quillora::Player

@@ -1,6 +1,7 @@
 #include "player/stage/SceneObject.h"
 
 #include "player/stage/CameraNode.h"
+#include "player/stage/ObjectImposter.h"
 
 namespace Quillora::Player {
 
@@ -15,6 +16,15 @@ void SceneObject::SetVisible(bool visible) { root->SetVisible(visible); }
 bool SceneObject::IsVisible() const { return root->IsVisible(); }
 void SceneObject::SetZ(float z) { root->SetZ(z); }
 void SceneObject::UpdateNode(float dt) { root->UpdateNode(dt); }
-void SceneObject::Destroy() { root->Destroy(); }
+void SceneObject::Destroy() {
+    DestroyImposter();
+    root->Destroy();
+}
+
+void SceneObject::DestroyImposter() {
+    if (!imposter) return;
+    imposter->Destroy();
+    imposter.reset();
+}
 
 } // namespace Quillora::Player

@@ -13,6 +13,7 @@
 namespace Quillora::Player {
 
 class CameraNode;
+class ObjectImposter;
 
 // One object of the script (an objectID of the stage commands): its root node under the camera
 // node, the description its tree was built from, its variables, draw order, colour and click
@@ -31,8 +32,10 @@ public:
     bool IsVisible() const;
     void SetZ(float z);
     void UpdateNode(float dt);
-    // Destroys the root's tree; the root stays usable.
+    // Destroys the root's tree and any imposter; the root stays usable.
     void Destroy();
+    // Destroys the imposter of a running material transition, if any, and clears the field.
+    void DestroyImposter();
 
     ObjectVariables variables;
     std::shared_ptr<ObjectRoot> root;
@@ -45,6 +48,7 @@ public:
     float baseSaturation = 1;
     std::optional<std::string> clickTarget; // command id a tap on the object jumps to
     std::vector<std::shared_ptr<Commands::Scene2D::SetObjectVars>> variableCommands;
+    std::shared_ptr<ObjectImposter> imposter;
 };
 
 } // namespace Quillora::Player

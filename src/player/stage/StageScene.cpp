@@ -2,6 +2,7 @@
 
 #include "host/core/GameObject.h"
 #include "host/render/Camera.h"
+#include "host/render/Shader.h"
 #include "player/stage/AnchorNode.h"
 #include "player/stage/AnimationNode.h"
 #include "player/stage/BreathNode.h"
@@ -13,8 +14,10 @@
 #include "player/stage/DragonbonesVariantsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
+#include "player/stage/ParticleCommandSpawner.h"
 #include "player/stage/ParticlesNode.h"
 #include "player/stage/Scene2D.h"
+#include "player/stage/SceneTransitions.h"
 #include "player/stage/SequenceNode.h"
 #include "player/stage/SpineNode.h"
 #include "player/stage/SpineSkinNode.h"
@@ -50,6 +53,11 @@ StageScene StageScene::Create() {
     scene.root = root.get();
     scene.mainCamera = MakeCamera("StageCamera", scene.object.get(), true);
     scene.sceneRenderCamera = MakeCamera("SceneRenderCamera", scene.object.get(), false);
+    // Sees only the layer an object is moved into for its capture, on a transparent ground.
+    scene.imposterRenderCamera = MakeCamera("ImposterRenderCamera", scene.object.get(), false);
+    scene.imposterRenderCamera->GetGameObject()->SetLayer(ImposterRenderLayer);
+    scene.imposterRenderCamera->SetCullingMask(1u << ImposterRenderLayer);
+    scene.imposterRenderCamera->SetBackgroundColor({0, 0, 0, 0});
     scene.transformNodes = scene.object->AddComponent<Scene2DNodes::TransformNode>();
     scene.imageNodes = scene.object->AddComponent<Scene2DNodes::ImageNode>();
     scene.sequenceNodes = scene.object->AddComponent<Scene2DNodes::SequenceNode>();
@@ -73,11 +81,14 @@ StageScene StageScene::Create() {
     scene.spineNodes = scene.object->AddComponent<Scene2DNodes::SpineNode>();
     scene.spineSkinNodes = scene.object->AddComponent<Scene2DNodes::SpineSkinNode>();
     scene.particlesNodes = scene.object->AddComponent<Scene2DNodes::ParticlesNode>();
+    scene.particleSpawner = scene.object->AddComponent<Scene2DNodes::ParticleCommandSpawner>();
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;
     scene.stage->_sceneRenderCamera = scene.sceneRenderCamera;
-    scene.stage->_imposterRenderCamera = scene.sceneRenderCamera;
+    scene.stage->_imposterRenderCamera = scene.imposterRenderCamera;
+    scene.stage->_objectFadeShader = Host::Shader::Find(Host::TransitionShaders::ObjectFade);
+    scene.transitions = SceneTransitions::Create(scene.object.get(), scene.stage, scene.mainCamera->GetDepth());
     scene.object->SetActive(true);
     return scene;
 }

@@ -12,6 +12,7 @@ class GameObject;
 namespace Quillora::Player {
 
 class Scene2D;
+class SceneTransitions;
 namespace Scene2DNodes {
 class TransformNode;
 class ImageNode;
@@ -21,6 +22,7 @@ class AnchorNode;
 class AnimationNode;
 class VariantsNode;
 class ParticlesNode;
+class ParticleCommandSpawner;
 namespace Legacy {
 class BreathNode;
 class CameraAlphaNode;
@@ -39,6 +41,8 @@ class SpineSkinNode;
 struct StageScene {
     // The render layer of everything the stage draws.
     static constexpr int RenderLayer = 8;
+    // The render layer an object moves into while the imposter camera captures it.
+    static constexpr int ImposterRenderLayer = 9;
     // The only layer the hit-test camera draws: a node moves there for one pixel's render.
     static constexpr int HitTestRenderLayer = 30;
     // Half the view height in world units (the stage camera's orthographic size).
@@ -53,6 +57,7 @@ struct StageScene {
     Host::GameObject* root = nullptr;
     Host::Camera* mainCamera = nullptr;
     Host::Camera* sceneRenderCamera = nullptr;
+    Host::Camera* imposterRenderCamera = nullptr;
     Host::Camera* hitTestCamera = nullptr; // renders on request, clears to transparent
     Scene2DNodes::TransformNode* transformNodes = nullptr;
     Scene2DNodes::ImageNode* imageNodes = nullptr;
@@ -61,17 +66,18 @@ struct StageScene {
     Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
     Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
+    SceneTransitions* transitions = nullptr;
     Scene2DNodes::AnchorNode* anchorNodes = nullptr;
     Scene2DNodes::AnimationNode* animationNodes = nullptr;
     Scene2DNodes::VariantsNode* variantsNodes = nullptr;
-
+    Scene2DNodes::ParticlesNode* particlesNodes = nullptr;
+    Scene2DNodes::ParticleCommandSpawner* particleSpawner = nullptr;
     Scene2DNodes::DragonbonesNode* dragonbonesNodes = nullptr;
     Scene2DNodes::DragonbonesAnchorNode* dragonbonesAnchorNodes = nullptr;
     Scene2DNodes::DragonbonesSkinNode* dragonbonesSkinNodes = nullptr;
     Scene2DNodes::DragonbonesVariantsNode* dragonbonesVariantsNodes = nullptr;
     Scene2DNodes::SpineNode* spineNodes = nullptr;
     Scene2DNodes::SpineSkinNode* spineSkinNodes = nullptr;
-    Scene2DNodes::ParticlesNode* particlesNodes = nullptr;
 
     static StageScene Create();
 };

@@ -62,8 +62,10 @@ Node* TransformNodeInstance::FindNode(std::string_view id) {
 NodePtr TransformNodeInstance::FindOwnedNode(std::string_view id) const {
     std::int32_t wanted = InternId(id, false);
     if (wanted < 0) return nullptr;
-    // Depth first, pre-order, without recursion limits on deep trees.
-    std::vector<const NodePtr*> pending;
+    // Depth first, pre-order, without recursion limits on deep trees. The list is reused, so a
+    // search every frame (moves toward an anchor) allocates nothing once it has grown.
+    thread_local std::vector<const NodePtr*> pending;
+    pending.clear();
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(&*it);
     while (!pending.empty()) {
         const NodePtr& node = *pending.back();
