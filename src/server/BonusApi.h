@@ -43,6 +43,7 @@ struct StatusResponse {
 
 struct VideoBonusApi {
     static const ApiHeaderList& HeaderNames() { return EndpointHeaders::Standard(); }
+    static constexpr bool AppliesOnce = true; // carries a request id
     struct Command {
         ApiText id = ApiCodes::VideoBonus;
     };
@@ -59,6 +60,7 @@ QUILLORA_API_MAP(VideoBonusApi::Response, ApiKey(ApiCodes::VideoBonus, &VideoBon
 
 struct TicketRefillApi {
     static const ApiHeaderList& HeaderNames() { return EndpointHeaders::Standard(); }
+    static constexpr bool AppliesOnce = true; // carries a request id
     struct Command {
         ApiText id = ApiCodes::TicketRefill;
     };
@@ -75,6 +77,7 @@ QUILLORA_API_MAP(TicketRefillApi::Response, ApiKey(ApiCodes::TicketRefill, &Tick
 
 struct MinigameStartApi {
     static const ApiHeaderList& HeaderNames() { return EndpointHeaders::Standard(); }
+    static constexpr bool AppliesOnce = true; // carries a request id
     struct Command {
         ApiText id = ApiCodes::MinigameStart;
     };
@@ -91,6 +94,7 @@ QUILLORA_API_MAP(MinigameStartApi::Response, ApiKey(ApiCodes::MinigameStart, &Mi
 
 struct MinigameAdBonusApi {
     static const ApiHeaderList& HeaderNames() { return EndpointHeaders::Standard(); }
+    static constexpr bool AppliesOnce = true; // carries a request id
     struct Command {
         ApiText id = ApiCodes::MinigameAdBonus;
     };

@@ -240,6 +240,7 @@ QUILLORA_API_EMPTY_MAP(SaveGameProgressApi::Response)
 
 struct EndChapterApi {
     static const ApiHeaderList& HeaderNames() { return EndpointHeaders::Standard(); }
+    static constexpr bool AppliesOnce = true; // carries a request id
     struct Command {
         ApiText id = ApiCodes::EndChapter;
         ApiText drama_id;

@@ -1,5 +1,7 @@
 #include "server/ServerApi.h"
 
+#include <random>
+
 #include "host/core/Log.h"
 #include "server/ErrorReportApi.h"
 #include "server/MessagePackJson.h"
@@ -141,6 +143,22 @@ void ServerApi::ReportError(std::string requestJson, std::string error, std::fun
     request->SetResponse(std::move(error));
     SendRequest<ErrorReportApi::Request>(FillHeaders(ErrorReportApi::HeaderNames()), std::move(request),
                                          std::move(onResult), nullptr);
+}
+
+} // namespace Quillora::Server
+
+namespace Quillora::Server {
+
+std::string ServerApi::NewRequestId() {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::random_device source; // the OS entropy source on Linux
+    std::string id;
+    id.reserve(32);
+    for (int i = 0; i < 4; ++i) {
+        std::uint32_t word = source();
+        for (int k = 0; k < 8; ++k, word >>= 4) id += Digits[word & 0xf];
+    }
+    return id;
 }
 
 } // namespace Quillora::Server

@@ -64,6 +64,11 @@ public:
     static constexpr const char* DecodeErrorPrefix = "Error: unable to decode server response: ";
     static constexpr const char* RequestErrorPrefix = "Request error: ";
     static constexpr const char* WithRequest = "\nwith request:\n";
+    // Sent with every call that moves a balance or a place once (Api::AppliesOnce), the same on
+    // every repeat of the transport, so a server applies a repeated call once.
+    static constexpr const char* RequestIdHeader = "X-Request-Id";
+    // 32 lower-case hexadecimal digits of a random 128-bit number.
+    static std::string NewRequestId();
 
     ServerApi(ApiText packageName, std::string apiUrl, std::string tokenUrl, std::string clientId,
               std::string clientSecret, std::string userName, std::string password, ApiText appVersion,
@@ -174,9 +179,10 @@ private:
     void SendEndpoint(std::shared_ptr<typename Api::Request> request, ResultOf<Api> onResult, FailureCallback onFailure,
                       const ApiText& referrer = std::nullopt, const ApiText& packageName = std::nullopt,
                       const ApiText& deviceName = std::nullopt, const ApiText& countryCode = std::nullopt) {
-        SendRequest<typename Api::Request, typename Api::Response>(
-            FillHeaders(Api::HeaderNames(), referrer, packageName, deviceName, countryCode), std::move(request),
-            std::move(onResult), std::move(onFailure));
+        ApiHeaders headers = FillHeaders(Api::HeaderNames(), referrer, packageName, deviceName, countryCode);
+        if constexpr (requires { Api::AppliesOnce; }) headers[RequestIdHeader] = NewRequestId();
+        SendRequest<typename Api::Request, typename Api::Response>(std::move(headers), std::move(request),
+                                                                   std::move(onResult), std::move(onFailure));
     }
     void Post(std::shared_ptr<Pending> pending);
     bool AttachAnalytics(IAnalyticsCarrier* carrier, ApiHeaders& headers);

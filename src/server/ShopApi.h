@@ -116,6 +116,7 @@ QUILLORA_API_MAP(ShopProductApi::Response, ApiKey(ApiCodes::UserStatus, &ShopPro
 
 struct ExchangeApi {
     static const ApiHeaderList& HeaderNames() { return EndpointHeaders::Standard(); }
+    static constexpr bool AppliesOnce = true; // carries a request id
     struct Command {
         ApiText id = ApiCodes::Exchange;
         ApiText asset_id;
@@ -144,6 +145,7 @@ QUILLORA_API_MAP(ExchangeApi::Response, ApiKey(ApiCodes::UserStatus, &ExchangeAp
 
 struct LocalPurchaseApi {
     static const ApiHeaderList& HeaderNames() { return EndpointHeaders::Standard(); }
+    static constexpr bool AppliesOnce = true; // carries a request id
     struct Command {
         ApiText id = ApiCodes::LocalPurchase;
         ApiText product_key;

@@ -2,6 +2,8 @@
 // and the X- headers of its list.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <clocale>
 
 #include "host/core/Routine.h"
@@ -20,7 +22,8 @@ using Quillora::Testing::MemoryServerTest;
 
 struct Sent {
     std::vector<std::uint8_t> body;
-    std::map<std::string, std::string> headers; // the X- headers only
+    std::map<std::string, std::string> headers; // the X- headers only, without the request id
+    std::optional<std::string> requestId;
 };
 
 struct EndpointRequestTest : MemoryServerTest {
@@ -39,7 +42,8 @@ struct EndpointRequestTest : MemoryServerTest {
         if (posts.size() <= before) return sent;
         sent.body = posts.back().body;
         for (const auto& [name, value] : posts.back().headers)
-            if (name.rfind("X-", 0) == 0) sent.headers[name] = value;
+            if (name == ServerApi::RequestIdHeader) sent.requestId = value;
+            else if (name.rfind("X-", 0) == 0) sent.headers[name] = value;
         return sent;
     }
 };
@@ -194,6 +198,15 @@ TEST_F(EndpointRequestTest, EveryEndpointSendsItsTreeAndHeaders) {
             EXPECT_EQ(MessagePackJson::Render(sent.body), c.json) << c.name;
         }
         EXPECT_EQ(sent.headers, c.headers) << c.name;
+        // Calls that move a balance or a place once carry a fresh request id, the others none.
+        static const std::set<std::string> once = {"purchase", "exchange", "video bonus", "ticket refill",
+                                                   "minigame start", "minigame ad bonus"};
+        std::string name = c.name;
+        bool appliesOnce = once.contains(name) || name.rfind("end chapter", 0) == 0;
+        EXPECT_EQ(sent.requestId.has_value(), appliesOnce) << c.name;
+        if (sent.requestId) {
+            EXPECT_EQ(sent.requestId->size(), 32u) << c.name;
+        }
     }
 }
 

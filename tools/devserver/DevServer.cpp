@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* BodyType = "application/x-msgpack";
-constexpr const char* ManifestFile = "drama.bin"; // the drama data file the manifest entry names
+constexpr const char* DramaFile = "drama.bin";      // the drama data file a written manifest names
+constexpr const char* ManifestFile = "manifest.xml"; // the content manifest the manifest entry names
 constexpr std::size_t MaxBody = 8 * 1024 * 1024;
 // What one request may hold, so a hostile count costs nothing before it is refused.
 const msgpack::unpack_limit Limits(/*array*/ 100000, /*map*/ 1000, /*str*/ 4 * 1024 * 1024, /*bin*/ 0, /*ext*/ 0,
@@ -153,7 +154,22 @@ struct ContentFile {
     std::string path; // relative, "/" separated
     std::string hash;
     std::int64_t size = 0;
+    std::optional<std::string> bytes; // a file the server made itself, kept in memory
 };
+
+std::string XmlAttribute(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
 
 // The fixed shop of the devserver: packs and exchanges. Purchased products live in the store.
 struct Pack {
@@ -167,6 +183,11 @@ struct Swap {
     const char* title;
 };
 const Swap Swaps[] = {{1, 3, 5, 2, 10, "Five tickets"}, {2, 4, 100, 3, 1, "A hundred points"}};
+
+// Headers promise a body that never comes: the client sees the connection end.
+void CloseConnection(httplib::Response& res) {
+    res.set_content_provider(64, BodyType, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+}
 
 } // namespace
 
@@ -184,6 +205,7 @@ struct DevServer::State {
     std::vector<int> faultSeen; // matching calls per fault
     std::int64_t clockOffset = 0;
     std::atomic<std::int64_t> apiCalls{0};
+    std::atomic<bool> suspended{false};
     std::vector<ContentFile> files;
     std::mt19937 random{std::random_device{}()};
 
@@ -223,9 +245,17 @@ void DevServer::State::ScanContent() {
         std::ifstream in(it->path(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         files.push_back({fs::relative(it->path(), settings.contentFolder).generic_string(), Md5Hex(bytes),
-                         static_cast<std::int64_t>(bytes.size())});
+                         static_cast<std::int64_t>(bytes.size()), std::nullopt});
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    bool hasManifest = std::any_of(files.begin(), files.end(), [](const auto& f) { return f.path == ManifestFile; });
+    bool hasDrama = std::any_of(files.begin(), files.end(), [](const auto& f) { return f.path == DramaFile; });
+    if (hasManifest || !hasDrama) return;
+    // One episode whose assets are every file of the folder.
+    std::string xml = std::string("<manifest data=\"") + DramaFile + "\"><episodes><episode><assets>";
+    for (const auto& f : files) xml += "<asset hash=\"" + f.hash + "\" path=\"" + XmlAttribute(f.path) + "\"/>";
+    xml += "</assets></episode></episodes></manifest>";
+    files.push_back({ManifestFile, Md5Hex(xml), static_cast<std::int64_t>(xml.size()), xml});
 }
 
 void DevServer::State::SeedProducts() {
@@ -249,6 +279,7 @@ void DevServer::State::Token(const httplib::Request& req, httplib::Response& res
         res.status = 400;
         res.set_content(nlohmann::json{{"error", code}}.dump(), "application/json");
     };
+    if (suspended) return CloseConnection(res);
     std::lock_guard lock(mutex);
     if (req.get_param_value("grant_type") != "password") return error("unsupported_grant_type");
     if (req.get_param_value("client_id") != settings.clientId || req.get_param_value("client_secret") != settings.clientSecret)
@@ -291,6 +322,10 @@ void DevServer::State::File(const httplib::Request& req, httplib::Response& res)
     std::string hash = req.matches[1];
     for (const auto& f : files) {
         if (f.hash != hash) continue;
+        if (f.bytes) {
+            res.set_content(*f.bytes, "application/octet-stream");
+            return;
+        }
         std::ifstream in(fs::path(settings.contentFolder) / f.path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         res.set_content(bytes, "application/octet-stream");
@@ -317,6 +352,7 @@ std::optional<Fault> DevServer::State::TakeFault(const std::vector<std::string>&
 
 void DevServer::State::Api(const httplib::Request& req, httplib::Response& res) {
     ++apiCalls;
+    if (suspended) return CloseConnection(res);
     std::optional<Fault> fault;
     std::string answer;
     int xStatus = 1;
@@ -346,9 +382,31 @@ void DevServer::State::Api(const httplib::Request& req, httplib::Response& res) 
         std::vector<std::string> codes;
         for (const auto& c : decoded.commands) codes.push_back(c.code);
         fault = TakeFault(codes);
-        if (!fault || fault->Passes()) {
+        std::string requestId = req.get_header_value("X-Request-Id");
+        if (requestId.size() > 64) requestId.clear(); // not an id the client makes: carried out as sent
+        std::optional<std::string> stored;
+        if (!requestId.empty()) {
+            auto find = store.Prepare("SELECT answer FROM applied WHERE account = ? AND request = ?");
+            find.Bind(1, account).Bind(2, requestId);
+            if (find.Step()) {
+                auto blob = find.Blob(0);
+                stored = std::string(blob.begin(), blob.end());
+            }
+        }
+        if (stored) {
+            // A repeat of a call already carried out: the same answer, nothing applied again.
+            if (!fault || fault->Passes()) answer = *stored;
+        } else if (!fault || fault->Passes()) {
             try {
-                answer = store.InTransaction([&] { return Answer(account, decoded.commands); });
+                answer = store.InTransaction([&] {
+                    std::string a = Answer(account, decoded.commands);
+                    if (!requestId.empty()) {
+                        auto keep = store.Prepare("INSERT INTO applied (account, request, answer) VALUES (?, ?, ?)");
+                        keep.Bind(1, account).Bind(2, requestId).BindBlob(3, std::vector<std::uint8_t>(a.begin(), a.end()));
+                        keep.Run();
+                    }
+                    return a;
+                });
             } catch (const Refused&) {
                 xStatus = 2;
                 answer = std::string(1, '\x80');
@@ -361,15 +419,11 @@ void DevServer::State::Api(const httplib::Request& req, httplib::Response& res) 
     if (fault) {
         if (fault->delaySeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(fault->delaySeconds));
         for (const auto& [name, value] : fault->headers) res.set_header(name, value);
-        if (fault->closeConnection) {
-            // Headers promise a body that never comes: the client sees the connection end.
-            res.set_content_provider(64, BodyType, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-            return;
-        }
+        if (fault->closeConnection) return CloseConnection(res);
         if (fault->httpStatus) res.status = fault->httpStatus;
         if (fault->xStatus) xStatus = *fault->xStatus;
         if (fault->body) answer = *fault->body;
-        else if (!fault->Passes()) answer = std::string(1, '\x80');
+        else if (fault->httpStatus || fault->xStatus) answer = std::string(1, '\x80');
     }
     res.set_header("X-Status", std::to_string(xStatus));
     res.set_content(answer, BodyType);
@@ -883,6 +937,8 @@ void DevServer::AdvanceClock(std::int64_t seconds) {
     state->clockOffset += seconds;
 }
 std::int64_t DevServer::ApiCalls() const { return state->apiCalls; }
+void DevServer::Suspend() { state->suspended = true; }
+void DevServer::Resume() { state->suspended = false; }
 
 std::optional<DevServer::Balances> DevServer::BalancesOf(const std::string& user) {
     std::lock_guard lock(state->mutex);

@@ -21,14 +21,21 @@ struct Fault {
     std::optional<std::string> body;                        // a raw body in place of the reply
     double delaySeconds = 0;
     bool closeConnection = false;
-    // True when the request is still carried out (only headers or a delay were scripted).
-    bool Passes() const { return !httpStatus && !xStatus && !body && !closeConnection; }
+    // The request is carried out and kept before the scripted answer goes out (a reply lost after
+    // the server committed it).
+    bool carryOut = false;
+    // True when the request is still carried out (only headers or a delay were scripted, or carryOut).
+    bool Passes() const { return carryOut || (!httpStatus && !xStatus && !body && !closeConnection); }
 };
 
 // A stateful content server for tests and the demo: loopback only, plain HTTP.
 //   POST /token  the password grant (an unknown user name makes the account)
 //   POST /api    a MessagePack array of commands, answered by code in array order
 //   GET  /files/<hash>  a story file of the content folder by its MD5
+// The drama's manifest entry names the content folder's "manifest.xml"; without one, a manifest
+// the server writes itself listing every file as an asset, with "drama.bin" as the drama data.
+// A call with an "X-Request-Id" header is carried out once per account: a repeat gets the stored
+// answer.
 class DevServer {
 public:
     struct Settings {
@@ -65,6 +72,9 @@ public:
     };
     std::optional<Balances> BalancesOf(const std::string& user);
     std::int64_t CountRows(const std::string& table, const std::string& user);
+    // Stops answering until Resume: every connection is refused (the server has gone away).
+    void Suspend();
+    void Resume();
 
     // Decodes an /api body with msgpack-cxx as the devserver does; throws on anything that is not
     // an array of command maps within the limits. Gives the command codes. (For the fuzz target.)

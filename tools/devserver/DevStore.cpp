@@ -33,6 +33,8 @@ CREATE TABLE IF NOT EXISTS texts (language INTEGER NOT NULL, key TEXT NOT NULL, 
 CREATE TABLE IF NOT EXISTS products (
   id INTEGER PRIMARY KEY, product_key TEXT NOT NULL UNIQUE, drama INTEGER NOT NULL, episode INTEGER NOT NULL,
   chapter INTEGER NOT NULL, ruby_price INTEGER NOT NULL, ticket_price INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS applied (
+  account INTEGER NOT NULL, request TEXT NOT NULL, answer BLOB NOT NULL, PRIMARY KEY (account, request));
 INSERT OR IGNORE INTO languages VALUES (1, 'English', '1', 'en'), (2, 'Deutsch', '1', 'de');
 INSERT OR IGNORE INTO texts VALUES (1, 'menu.start', 'Start'), (1, 'menu.shop', 'Shop'),
   (2, 'menu.start', 'Los'), (2, 'menu.shop', 'Laden');

@@ -1,6 +1,7 @@
 // quillora-devserver: the development content server for the demo and by-hand testing.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -27,11 +28,15 @@ int main(int argc, char** argv) {
         if (arg == "--db") settings.database = value();
         else if (arg == "--content") settings.contentFolder = value();
         else if (arg == "--port") settings.port = std::stoi(value());
+        else if (arg == "--client-id") settings.clientId = value();
         else {
-            std::fprintf(stderr, "usage: quillora-devserver [--db FILE] [--content FOLDER] [--port N]\n");
+            std::fprintf(stderr, "usage: quillora-devserver [--db FILE] [--content FOLDER] [--port N] [--client-id ID]\n"
+                                 "  the client secret comes from QUILLORA_CLIENT_SECRET when it is set\n");
             return 2;
         }
     }
+    // The secret stays out of the command line, where every user of the machine could read it.
+    if (const char* secret = std::getenv("QUILLORA_CLIENT_SECRET"); secret && *secret) settings.clientSecret = secret;
     try {
         Quillora::DevServer::DevServer server(settings);
         std::printf("%s\n", server.BaseUrl().c_str());
