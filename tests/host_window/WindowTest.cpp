@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "XwdScreen.h"
@@ -146,6 +147,45 @@ TEST_F(RealWindow, PointerEventsArriveWithTheOriginAtTheBottomLeft) {
     SDL_PushEvent(&quit);
     loop.Step();
     EXPECT_TRUE(Host::Loop::QuitRequested());
+}
+
+TEST_F(RealWindow, FingersWheelPageKeysAndTypedTextArrive) {
+    loop.Step(3);
+    int width = Host::Screen::Width(), height = Host::Screen::Height();
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f; // from the top
+    SDL_PushEvent(&finger);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    SDL_PushEvent(&wheel);
+    SDL_Event page{};
+    page.type = SDL_KEYDOWN;
+    page.key.keysym.sym = SDLK_PAGEDOWN;
+    SDL_PushEvent(&page);
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::strcpy(typed.text.text, "é1");
+    SDL_PushEvent(&typed);
+    loop.Step();
+    ASSERT_EQ(Host::Input::TouchCount(), 1);
+    Host::Touch t = Host::Input::GetTouch(0);
+    EXPECT_EQ(t.fingerId, 7);
+    EXPECT_TRUE(t.began);
+    EXPECT_FLOAT_EQ(t.position.x, static_cast<float>(width) / 2);
+    EXPECT_FLOAT_EQ(t.position.y, static_cast<float>(height) * 0.75f);
+    EXPECT_EQ(Host::Input::MouseScrollDelta(), (Host::Vec2{0, -2}));
+    EXPECT_TRUE(Host::Input::GetKeyDown(Host::Key::PageDown));
+    EXPECT_EQ(Host::Input::InputString(), "é1");
+    finger.type = SDL_FINGERUP;
+    SDL_PushEvent(&finger);
+    loop.Step();
+    EXPECT_EQ(Host::Input::GetTouch(0).phase, Host::TouchPhase::Ended);
+    EXPECT_EQ(Host::Input::MouseScrollDelta(), (Host::Vec2{0, 0}));
+    EXPECT_EQ(Host::Input::InputString(), "");
 }
 
 } // namespace

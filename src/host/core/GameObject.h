@@ -37,6 +37,12 @@ public:
     // the new parent's non-uniform scale would need is dropped).
     void SetParent(GameObject* newParent, bool keepWorldPlacement);
     const std::vector<std::shared_ptr<GameObject>>& GetChildren() const { return children; }
+    // Place among the parent's children (or the roots); later siblings are drawn over earlier ones.
+    int GetSiblingIndex() const;
+    // Moves the object to that place (clamped to the sibling range).
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
     // A direct child by name, or a path of names separated by '/'. Null when absent.
     GameObject* FindChild(std::string_view path) const;
 

@@ -1,5 +1,6 @@
 #include "host/core/Input.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <vector>
@@ -8,9 +9,12 @@ namespace Host {
 namespace {
 
 struct QueuedEvent {
-    enum Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp } kind;
+    enum Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, TouchEvent, Scroll, TextEvent } kind;
     Vec2 position;
     Key key = Key::None;
+    int finger = 0;
+    TouchPhase phase = TouchPhase::Began;
+    std::string text = {};
 };
 
 constexpr std::size_t KeyCount = static_cast<std::size_t>(Key::Count);
@@ -23,6 +27,9 @@ struct InputState {
     Vec2 position;
     std::array<bool, KeyCount> held{}, down{}, up{};
     bool anyKeyDown = false;
+    std::vector<Touch> touches;
+    Vec2 scroll;
+    std::string typed;
 };
 
 InputState& S() {
@@ -45,6 +52,30 @@ ScreenState& Scr() {
     return state;
 }
 
+void ApplyTouch(InputState& s, const QueuedEvent& e) {
+    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) {
+        return t.fingerId == e.finger && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+    });
+    if (e.phase == TouchPhase::Began) {
+        if (it != s.touches.end()) return; // already down
+        Touch t;
+        t.fingerId = e.finger;
+        t.position = e.position;
+        t.phase = TouchPhase::Began;
+        t.began = true;
+        s.touches.push_back(t);
+        return;
+    }
+    if (it == s.touches.end()) return;
+    it->deltaPosition = {it->deltaPosition.x + e.position.x - it->position.x, it->deltaPosition.y + e.position.y - it->position.y};
+    it->position = e.position;
+    if (e.phase == TouchPhase::Moved) {
+        if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+    } else {
+        it->phase = e.phase;
+    }
+}
+
 } // namespace
 
 bool Input::GetPointer() { return S().pointer; }
@@ -55,6 +86,35 @@ bool Input::GetKey(Key key) { return S().held[Index(key)]; }
 bool Input::GetKeyDown(Key key) { return S().down[Index(key)]; }
 bool Input::GetKeyUp(Key key) { return S().up[Index(key)]; }
 bool Input::AnyKeyDown() { return S().anyKeyDown; }
+int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
+Touch Input::GetTouch(int index) {
+    const auto& t = S().touches;
+    return index >= 0 && static_cast<std::size_t>(index) < t.size() ? t[static_cast<std::size_t>(index)] : Touch{};
+}
+Vec2 Input::MouseScrollDelta() { return S().scroll; }
+const std::string& Input::InputString() { return S().typed; }
+
+void Input::QueueText(std::string_view utf8) {
+    if (utf8.empty()) return;
+    std::lock_guard lock(S().queueMutex);
+    QueuedEvent e{QueuedEvent::TextEvent, {}, Key::None};
+    e.text.assign(utf8);
+    S().queue.push_back(std::move(e));
+}
+
+void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 position) {
+    if (phase == TouchPhase::Stationary) return;
+    std::lock_guard lock(S().queueMutex);
+    QueuedEvent e{QueuedEvent::TouchEvent, position, Key::None};
+    e.finger = fingerId;
+    e.phase = phase;
+    S().queue.push_back(e);
+}
+
+void Input::QueueScroll(Vec2 delta) {
+    std::lock_guard lock(S().queueMutex);
+    S().queue.push_back({QueuedEvent::Scroll, delta, Key::None});
+}
 
 void Input::QueuePointer(bool down, Vec2 position) {
     std::lock_guard lock(S().queueMutex);
@@ -76,6 +136,15 @@ void Input::BeginFrame() {
     s.pointerDown = s.pointerUp = s.anyKeyDown = false;
     s.down.fill(false);
     s.up.fill(false);
+    s.scroll = {};
+    s.typed.clear();
+    // Lifted fingers leave; the others stand still until an event moves them.
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.began = false;
+        t.deltaPosition = {};
+    }
     {
         std::lock_guard lock(s.queueMutex);
         s.applying.swap(s.queue);
@@ -102,6 +171,9 @@ void Input::BeginFrame() {
             if (s.held[Index(e.key)]) s.up[Index(e.key)] = true;
             s.held[Index(e.key)] = false;
             break;
+        case QueuedEvent::Scroll: s.scroll = {s.scroll.x + e.position.x, s.scroll.y + e.position.y}; break;
+        case QueuedEvent::TouchEvent: ApplyTouch(s, e); break;
+        case QueuedEvent::TextEvent: s.typed += e.text; break;
         }
     }
     s.applying.clear();
@@ -118,6 +190,9 @@ void Input::Reset() {
     s.held.fill(false);
     s.down.fill(false);
     s.up.fill(false);
+    s.touches.clear();
+    s.scroll = {};
+    s.typed.clear();
 }
 
 int Screen::Width() { return Scr().width; }

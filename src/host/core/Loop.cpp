@@ -119,6 +119,7 @@ void Loop::RunFrame(float deltaTime) {
         if (c && c->started && c->IsActiveAndEnabled()) SceneAccess::CallLateUpdate(c);
     }
 
+    RunHooks(Phase::PreRender);
     RunHooks(Phase::Render);
 
     s.inEndOfFramePhase = true;

@@ -11,13 +11,13 @@ namespace Host {
 //   3. Start of components enabled since the last frame
 //   4. routines waiting for the next frame, for seconds, for a predicate or an operation
 //   5. Update, then LateUpdate, of every active and enabled component, in the order they were added
-//   6. render hooks
+//   6. pre-render hooks (UI layout), then render hooks
 //   7. routines waiting for the end of the frame, then end-of-frame callbacks
 //   8. deferred destruction of objects and components
 // Everything runs on the thread that calls RunFrame (the main thread).
 class Loop {
 public:
-    enum class Phase { FrameStart, Render };
+    enum class Phase { FrameStart, PreRender, Render };
     using HookId = std::uint64_t;
 
     // Runs one frame that advances time by deltaTime seconds (capped at Time::MaximumDeltaTime).

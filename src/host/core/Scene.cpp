@@ -168,6 +168,24 @@ void GameObject::SetParent(GameObject* newParent) {
     UpdateActiveInHierarchy(parent ? parent->activeInHierarchy : true);
 }
 
+int GameObject::GetSiblingIndex() const {
+    const auto& siblings = parent ? parent->children : State().roots;
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    if (destroyed) return;
+    auto& siblings = parent ? parent->children : State().roots;
+    auto at = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    if (at == siblings.end()) return;
+    auto from = at - siblings.begin();
+    auto to = std::clamp<std::ptrdiff_t>(index, 0, static_cast<std::ptrdiff_t>(siblings.size()) - 1);
+    if (from < to) std::rotate(at, at + 1, siblings.begin() + to + 1);
+    else if (from > to) std::rotate(siblings.begin() + to, at, at + 1);
+}
+
 void GameObject::SetParent(GameObject* newParent, bool keepWorldPlacement) {
     if (!keepWorldPlacement) return SetParent(newParent);
     if (newParent == parent || destroyed) return;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -81,6 +82,8 @@ struct Resolved {
     TextureRef mainOverride;
     Color color{1, 1, 1, 1};
     float saturation = 1;
+    bool clipped = false;
+    int scissor[4] = {0, 0, 0, 0}; // x, y, width, height in output pixels
 };
 
 struct State {
@@ -494,6 +497,7 @@ bool SamePropertiesExceptVertexData(const PropertyBlock& a, const PropertyBlock&
 
 bool SameRun(const Resolved& a, const Resolved& b) {
     if (a.program != b.program || !(a.blend == b.blend)) return false;
+    if (a.clipped != b.clipped || (a.clipped && !std::equal(a.scissor, a.scissor + 4, b.scissor))) return false;
     if (TextureIdentity(a.mainOverride) != TextureIdentity(b.mainOverride)) return false;
     if ((a.snapshot == nullptr) != (b.snapshot == nullptr)) return false;
     if (a.snapshot && !SamePropertiesExceptVertexData(*a.snapshot, *b.snapshot)) return false;
@@ -578,6 +582,12 @@ void Flush(const Resolved& run, const Mat4& viewProjection, DrawQueue* queue) {
         }
     }
     glActiveTexture(GL_TEXTURE0);
+    if (run.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(run.scissor[0], run.scissor[1], run.scissor[2], run.scissor[3]);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     if (run.blend.enabled) {
         glEnable(GL_BLEND);
         // Plain alpha blending composites alpha with "over" (a + dst x (1 - a)), so what is drawn
@@ -757,6 +767,7 @@ void AppendInstance(InstancedRun& run, const Mat4& matrix) {
 void FlushInstanced(InstancedRun& run, const Mat4& viewProjection, DrawQueue* queue) {
     State& s = S();
     if (!run.count) return;
+    glDisable(GL_SCISSOR_TEST); // instanced meshes are never clipped
     const Resolved& r = run.resolved;
     const Program& p = *r.program;
     int count = run.count;
@@ -863,13 +874,33 @@ void Collect(const GameObject& object, Camera& camera, const Mat4& worldToCamera
             if (!Visible(b, worldToCamera, camera)) continue;
             DrawItem item;
             item.depth = worldToCamera.MultiplyPoint(b.Center()).z;
-            item.order = s.order++;
             item.renderer = r;
+            item.rank = r->GetDrawRank();
             item.layer = object.GetLayer();
             item.material = r->GetMaterial().get();
-            queue.Add(item);
+            for (std::size_t part = 0, parts = r->PartCount(); part < parts; ++part) {
+                item.order = s.order++;
+                item.part = static_cast<std::uint32_t>(part);
+                queue.Add(item);
+            }
         }
     for (const auto& child : object.GetChildren()) Collect(*child, camera, worldToCamera, queue);
+}
+
+// The output pixels a world clip rectangle covers, through the view projection.
+void ScissorFor(const Rect& clip, float z, const Mat4& viewProjection, int width, int height, int out[4]) {
+    auto toPixels = [&](float x, float y) {
+        Vec3 ndc = viewProjection.MultiplyPoint({x, y, z});
+        return Vec2{(ndc.x + 1) * 0.5f * static_cast<float>(width), (ndc.y + 1) * 0.5f * static_cast<float>(height)};
+    };
+    Vec2 a = toPixels(clip.x, clip.y), b = toPixels(clip.XMax(), clip.YMax());
+    auto lo = [](float p, float q) { return std::floor(std::min(p, q) + 0.5f); };
+    auto hi = [](float p, float q) { return std::floor(std::max(p, q) + 0.5f); };
+    float x0 = std::clamp(lo(a.x, b.x), 0.0f, static_cast<float>(width)), x1 = std::clamp(hi(a.x, b.x), 0.0f, static_cast<float>(width));
+    float y0 = std::clamp(lo(a.y, b.y), 0.0f, static_cast<float>(height)), y1 = std::clamp(hi(a.y, b.y), 0.0f, static_cast<float>(height));
+    if (!(x1 > x0) || !(y1 > y0)) x0 = x1 = y0 = y1 = 0; // NaN or empty: nothing shows
+    out[0] = static_cast<int>(x0), out[1] = static_cast<int>(y0);
+    out[2] = static_cast<int>(x1 - x0), out[3] = static_cast<int>(y1 - y0);
 }
 
 bool IsObjectSpace(const Material* m) {
@@ -877,7 +908,7 @@ bool IsObjectSpace(const Material* m) {
     return effective.GetShader()->Source().objectSpace;
 }
 
-void Submit(DrawQueue& queue, const Mat4& viewProjection) {
+void Submit(DrawQueue& queue, const Mat4& viewProjection, int width, int height) {
     State& s = S();
     Resolved run, next;
     bool open = false;
@@ -928,7 +959,7 @@ void Submit(DrawQueue& queue, const Mat4& viewProjection) {
         Mat4 matrix;
         Color vertexColor{1, 1, 1, 1};
         if (item.renderer) {
-            if (!item.renderer->Geometry(g, main)) continue;
+            if (!item.renderer->PartGeometry(item.part, g, main)) continue;
             matrix = item.renderer->GetGameObject()->LocalToWorldMatrix();
             vertexColor = item.renderer->GetColor();
         } else {
@@ -937,6 +968,9 @@ void Submit(DrawQueue& queue, const Mat4& viewProjection) {
         }
         if (!g.vertexCount || !g.indexCount) continue;
         if (!Resolve(item.material, itemSnapshot, main, vertexColor, next)) continue;
+        next.clipped = item.renderer && item.renderer->HasClipRect();
+        if (next.clipped)
+            ScissorFor(item.renderer->GetClipRect(), matrix.MultiplyPoint({}).z, viewProjection, width, height, next.scissor);
         if (open && !SameRun(run, next)) Flush(run, viewProjection, &queue);
         run = next;
         open = true;
@@ -945,6 +979,7 @@ void Submit(DrawQueue& queue, const Mat4& viewProjection) {
     }
     if (open) Flush(run, viewProjection, &queue);
     if (instanced.count) FlushInstanced(instanced, viewProjection, &queue);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 bool BindOutput(const RenderTarget* target, int& width, int& height) {
@@ -1053,7 +1088,7 @@ void RenderCameraNow(Camera& camera) {
         queue.Add(item);
     }
     queue.Sort();
-    Submit(queue, viewProjection);
+    Submit(queue, viewProjection, width, height);
     ++s.stats.cameras;
 }
 

@@ -19,6 +19,7 @@ void DrawQueue::Sort() {
     // A total order (no two items share an order), so the unstable sort needs no buffer.
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.rank != b.rank) return a.rank < b.rank;
         return a.order < b.order;
     });
 }

@@ -16,8 +16,10 @@ class Renderer;
 // (with its matrix and a snapshot of its properties).
 struct DrawItem {
     float depth = 0;         // view depth: the distance along the camera's view direction
+    std::uint32_t rank = 0;  // the renderer's draw rank (before order at equal depths)
     std::uint32_t order = 0; // hierarchy order of renderers; queued mesh draws follow in call order
     const Renderer* renderer = nullptr;
+    std::uint32_t part = 0;  // the renderer's part
     const Mesh* mesh = nullptr;
     SubMesh subMesh; // of a queued mesh, as it was when queued
     int layer = 0;
@@ -26,10 +28,11 @@ struct DrawItem {
     int snapshot = -1; // index of the property snapshot, -1 for none
 };
 
-// A camera's draws of one render: sorted back to front (greater view depth first; equal depths in
-// hierarchy order), then submitted in runs: consecutive draws with the same shader variant, blend
-// state, textures and other properties are one draw call; consecutive draws of one mesh, sub-mesh,
-// material and layer with an object-space shader are one instanced draw call.
+// A camera's draws of one render: sorted back to front (greater view depth first; equal depths by
+// draw rank, then in hierarchy order), then submitted in runs: consecutive draws with the same
+// shader variant, blend state, clipping, textures and other properties are one draw call;
+// consecutive draws of one mesh, sub-mesh, material and layer with an object-space shader are one
+// instanced draw call.
 class DrawQueue {
 public:
     void Clear();

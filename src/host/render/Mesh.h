@@ -50,6 +50,9 @@ public:
     void SetUV(std::span<const Vec2> value);
     void SetColors(std::vector<Color>&& value);
     void SetColors(std::span<const Color> value);
+    // The colours to rewrite in place (a colour-only change reuses their storage); colours do not
+    // move the bounds.
+    std::vector<Color>& EditColors() { return colors; }
     // Indices past the vertex count are dropped from the draw (with their triangle).
     void SetTriangles(std::vector<std::uint32_t>&& value);
     void SetTriangles(std::span<const std::uint32_t> value);

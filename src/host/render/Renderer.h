@@ -36,6 +36,24 @@ public:
     virtual Bounds GetBounds() const = 0;
     // What to draw now; false draws nothing. mainTexture, when set, replaces "_MainTex".
     virtual bool Geometry(DrawGeometry& out, TextureRef& mainTexture) const = 0;
+    // A renderer may draw in several parts (a text whose glyphs sit on two atlas pages): each
+    // part is one item of the draw queue, the parts drawn in order.
+    virtual std::size_t PartCount() const { return 1; }
+    virtual bool PartGeometry(std::size_t part, DrawGeometry& out, TextureRef& mainTexture) const {
+        return part == 0 && Geometry(out, mainTexture);
+    }
+
+    // A rectangle of the world's x/y plane outside which nothing of this renderer is drawn (a
+    // scrolling viewport); none by default.
+    void SetClipRect(const Rect& worldRect) { clipRect = worldRect, clipped = true; }
+    void ClearClipRect() { clipped = false; }
+    bool HasClipRect() const { return clipped; }
+    const Rect& GetClipRect() const { return clipRect; }
+
+    // Among draws at the same view depth, lower ranks draw first (then hierarchy order). A UI
+    // canvas ranks graphics that overlap nothing of another look together, so they batch.
+    std::uint32_t GetDrawRank() const { return drawRank; }
+    void SetDrawRank(std::uint32_t value) { drawRank = value; }
 
 protected:
     // World bounds of local bounds through the object's world matrix.
@@ -44,6 +62,9 @@ protected:
 private:
     MaterialPtr material;
     Color color{1, 1, 1, 1};
+    Rect clipRect;
+    bool clipped = false;
+    std::uint32_t drawRank = 0;
 };
 
 // Draws a sprite.

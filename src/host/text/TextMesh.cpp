@@ -187,14 +187,15 @@ void TextMesh::BuildMeshes() {
 }
 
 void TextMesh::WriteColors() {
+    // In place: a typewriter rewrites colours every frame without new storage.
     for (auto& batch : batches) {
-        std::vector<Color> colors;
-        colors.reserve(batch.quadChars.size() * 4);
+        std::vector<Color>& colors = batch.mesh->EditColors();
+        colors.resize(batch.quadChars.size() * 4);
+        std::size_t at = 0;
         for (int c : batch.quadChars) {
             const Color color = static_cast<std::size_t>(c) < charColors.size() ? charColors[static_cast<std::size_t>(c)] : Color{1, 1, 1, 1};
-            colors.insert(colors.end(), {color, color, color, color});
+            for (int k = 0; k < 4; ++k) colors[at++] = color;
         }
-        batch.mesh->SetColors(std::move(colors));
     }
 }
 

@@ -82,7 +82,10 @@ void ReadTaggedText(std::string_view utf8, const TextStyle& base, bool richText,
         Kind kind;
         TextStyle before;
     };
-    std::vector<Open> open;
+    // Kept between calls (layout runs on the main thread only), so a text read every frame (a
+    // typewriter) allocates nothing.
+    static std::vector<Open> open;
+    open.clear();
     TextStyle style = base;
     style.size = std::clamp(style.size, 1, MaxTagSize);
     // The first '>' after the current position, found once for a run of '<' so hostile text
