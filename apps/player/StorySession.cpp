@@ -18,6 +18,12 @@
 #include "player/modules/General.h"
 #include "player/modules/QTE.h"
 #include "player/story/StoryDataLoader.h"
+#include "ui/GameTextUI.h"
+#include "ui/GameUIBridge.h"
+#include "ui/ModalMessage.h"
+#include "ui/ModalUI.h"
+#include "host/ui/Selectable.h"
+#include "ui/UiElements.h"
 
 namespace Quillora::PlayerApp {
 
@@ -38,7 +44,9 @@ StorySession* StorySession::CreatePlayScene(Options options) {
 
 void StorySession::Start() {
     view = std::make_shared<ConsoleTextBoxView>();
-    Player::Content::SetView(view);
+    // Designed for the stage canvas: the size of the chapter's scene, once one is installed.
+    layer = Player::UI::GameUILayer::Create({1280, 720});
+    bridge = Player::UI::GameUIBridge::Create(view);
     Player::Content::SetListener(std::static_pointer_cast<StorySession>(shared_from_this()));
     auto self = Weak<StorySession>();
     Player::StoryDataLoader::ReadBin<DramaData>(DramaData::FileName, [self](std::shared_ptr<DramaData> loaded) {
@@ -81,6 +89,7 @@ void StorySession::PlayChapter(std::size_t index) {
         if (!session) return;
         if (!scene) return session->Fail("The scene data of a chapter cannot be read");
         Player::Scene2D::Install(*scene);
+        session->layer.SetReferenceResolution({static_cast<float>(scene->width), static_cast<float>(scene->height)});
         session->LoadChapter(path);
     });
 }
@@ -128,14 +137,37 @@ bool StorySession::FollowQuickTimeGame() {
     return inGame;
 }
 
+bool StorySession::FollowMessage() {
+    const bool open = layer.modals && layer.modals->HasModals();
+    if (open && !messagePrinted && layer.message) {
+        std::printf("\n  [ %s ]\n  %s\n", layer.message->_caption->GetText().c_str(),
+                    layer.message->_message->GetText().c_str());
+        std::fflush(stdout);
+    }
+    messagePrinted = open;
+    return open;
+}
+
+void StorySession::TapOn(Host::Component& element) {
+    Host::Vec2 at = layer.ScreenCenter(*element.GetGameObject());
+    Host::Input::QueuePointer(true, at);
+    Host::Input::QueuePointer(false, at);
+}
+
 void StorySession::Update() {
     if (!view || finished) return;
     view->Update(Host::Time::DeltaTime());
     bool playingGame = FollowQuickTimeGame();
+    bool message = FollowMessage();
     if (!options.autoplay) return;
     idle += Host::Time::DeltaTime();
     if (idle < (playingGame ? options.autoDelay / 3 : options.autoDelay)) return;
     idle = 0;
+    // A message: its OK button, as a reader presses it.
+    if (message) {
+        TapOn(*layer.okButton);
+        return;
+    }
     // Choices and modals: take the first option, as a reader who always goes straight ahead.
     if (!view->Modal().empty() || !view->Questions().empty()) {
         view->Pick(0);
@@ -147,6 +179,11 @@ void StorySession::Update() {
 
 void StorySession::OnConsoleLine(const std::string& line) {
     if (!view || finished) return;
+    if (layer.modals && layer.modals->HasModals()) {
+        if (line.empty()) bridge->CancelTopModal(); // Enter presses OK
+        else std::printf("    (press Enter)\n");
+        return;
+    }
     if (view->Modal().size() == 1 && line.empty()) {
         view->Pick(0); // Enter closes a message
         return;

@@ -4,17 +4,24 @@
 #include <string>
 
 #include "ConsoleTextBoxView.h"
+#include "ui/GameUILayer.h"
 #include "host/core/Component.h"
 #include "player/modules/ContentListener.h"
 #include "player/story/DramaData.h"
 #include "player/engine/Engine.h"
 
+namespace Quillora::Player::UI {
+class GameUIBridge;
+} // namespace Quillora::Player::UI
+
 namespace Quillora::PlayerApp {
 
 // Plays one episode of a story folder built by storykit: reads the drama manifest through the
-// current resource provider, then plays the episode's chapters one after another on the engine,
-// with the dialogue in the terminal. With `autoplay` it taps and chooses by itself; otherwise the
-// player answers on standard input (Enter continues, a number picks a choice).
+// current resource provider, then plays the episode's chapters one after another on the engine.
+// The lines type out in the in-game text box over the stage (and are printed in the terminal);
+// messages show on the in-game modal stack; choices and yes/no questions are asked in the
+// terminal. With `autoplay` it taps and chooses by itself; otherwise the player taps on screen or
+// answers on standard input (Enter continues or closes a message, a number picks a choice).
 class StorySession : public Host::Component, public Player::ContentListener {
 public:
     struct Options {
@@ -30,6 +37,7 @@ public:
     static StorySession* CreatePlayScene(Options options);
 
     bool Finished() const { return finished; }
+    const Player::UI::GameUILayer& Layer() const { return layer; }
     bool Failed() const { return failed; }
 
     // ContentListener
@@ -56,7 +64,14 @@ private:
     bool FollowQuickTimeGame();
 
     Options options;
+    // Prints a message once the in-game stack shows it; true while one is open.
+    bool FollowMessage();
+    void TapOn(Host::Component& element);
+
     std::shared_ptr<ConsoleTextBoxView> view;
+    Player::UI::GameUILayer layer;
+    std::shared_ptr<Player::UI::GameUIBridge> bridge;
+    bool messagePrinted = false;
     std::shared_ptr<Player::Drama::DramaData> drama;
     std::shared_ptr<Player::Drama::DramaData::Episode> episode;
     std::size_t chapterIndex = 0;

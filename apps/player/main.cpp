@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,8 @@
 #include "host/window/Window.h"
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
+#include "ui/GameUILayer.h"
+#include "ui/I18N.h"
 
 namespace {
 
@@ -112,6 +116,25 @@ std::string DefaultStory(const char* argv0) {
 
 extern "C" void OnSignal(int) { Host::Loop::Quit(); }
 
+// A run of a given number of frames advances the story by exactly one frame's time per frame
+// (paced as usual), so the frame it ends on, and its screenshot, is the same on every machine and
+// in a window or headless.
+long long RunFrames(long long count) {
+    using Clock = std::chrono::steady_clock;
+    const int rate = std::max(1, Host::Time::TargetFrameRate());
+    const float step = 1.0f / static_cast<float>(rate);
+    long long frames = 0;
+    while (frames < count && !Host::Loop::QuitRequested()) {
+        auto start = Clock::now();
+        Host::Loop::RunFrame(frames == 0 ? 0.0f : step);
+        ++frames;
+        if (frames < count && !Host::Loop::QuitRequested())
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                      std::chrono::duration<double>(1.0 / rate)));
+    }
+    return frames;
+}
+
 // Takes the frame after --frames N (or the frame in which the loop is asked to stop) and writes it
 // when the player stops.
 struct Screenshot {
@@ -158,6 +181,8 @@ int main(int argc, char** argv) {
         Host::Log::Error(*error);
         return 1;
     }
+    // The texts of the in-game layer's buttons, until a table of the chosen language is installed.
+    Player::UI::I18N::SetI18N({{Player::UI::GameUILayer::OkKey, "OK"}});
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Host::Time::SetTargetFrameRate(30);
@@ -202,7 +227,7 @@ int main(int argc, char** argv) {
         if (session->Finished()) Host::Loop::Quit();
     });
     if (window) window->InstallHooks(); // after the quit hook
-    long long frames = Host::Loop::Run(options.frames);
+    long long frames = options.frames > 0 ? RunFrames(options.frames) : Host::Loop::Run();
     Host::Loop::RemoveHook(quitWhenFinished);
     bool failed = session->Failed();
     Host::Log::Info("Quillora player stopped after " + std::to_string(frames) + " frames");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -56,7 +57,13 @@ TEST(PlayerScreenshot, WindowedFrameMatchesTheHeadlessOne) {
     auto headless = Host::Image::ReadFile(dir / "headless.png");
     ASSERT_TRUE(window && headless);
     EXPECT_FALSE(window->At(0, 0) == (Host::Color32{0, 0, 0, 255}) && AllOneColour(*window)) << "a black window";
-    EXPECT_EQ(window->rgba, headless->rgba);
+    // Blending of anti-aliased glyph edges may round one step apart between the window's and the
+    // headless framebuffer.
+    ASSERT_EQ(window->rgba.size(), headless->rgba.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < window->rgba.size(); ++i)
+        worst = std::max(worst, std::abs(window->rgba[i] - headless->rgba[i]));
+    EXPECT_LE(worst, 2);
 }
 
 } // namespace

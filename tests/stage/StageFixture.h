@@ -11,9 +11,12 @@
 #include "host/core/TestLoop.h"
 #include "player/engine/Timeline.h"
 #include "player/stage/Scene2D.h"
+#include "player/stage/StageRecords.h"
+#include "player/story/StoryDataLoader.h"
 #include "player/stage/StageScene.h"
 #include "player/stage/TransformNode.h"
 #include "resources/AssetCache.h"
+#include "resources/BinarySerializer.h"
 #include "resources/TextureLoader.h"
 #include "stage/StageTestNodes.h"
 #include "support/TestTextures.h"
@@ -171,5 +174,19 @@ struct StageFixtureT {
     }
 };
 using StageFixture = StageFixtureT<>;
+
+// A description written into scene data and read back as the stage's loader reads it; null when
+// it does not come back as a T.
+template <class T>
+std::shared_ptr<T> ReadBack(Player::NodeDescriptionPtr description) {
+    Player::RegisterStageRecords();
+    Player::Drama::Scene2DData data;
+    data.descriptions = Player::NodeDescriptionList{std::move(description)};
+    auto bytes = Player::BinarySerializer::Serialize(data);
+    if (!bytes) return nullptr;
+    auto back = Player::StoryDataLoader::LoadScene2DData(*bytes);
+    if (!back || !back->descriptions || back->descriptions->empty()) return nullptr;
+    return std::dynamic_pointer_cast<T>((*back->descriptions)[0]);
+}
 
 } // namespace Quillora::Testing

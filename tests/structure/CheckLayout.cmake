@@ -14,11 +14,12 @@ set(rules
   "src/player/modules|host/,resources/,player/story/,player/engine/,player/text/,player/modules/"
   "src/player/particles|host/,player/particles/"
   "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,player/stage/"
+  "src/ui|host/,resources/,player/,ui/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"
   "src/platform|host/,resources/,platform/"
   "src/app|host/,resources/,player/,server/,download/,platform/,app/"
-  "apps/player|host/,resources/,player/,platform/")
+  "apps/player|host/,resources/,player/,platform/,ui/")
 
 set(failures "")
 foreach(rule ${rules})

@@ -211,9 +211,13 @@ Bounds TextMesh::GetBounds() {
     return bounds;
 }
 
-void TextMesh::Draw(const Mat4& matrix, int layer, Camera* camera) {
+void TextMesh::PrepareDraw() {
     Update();
     atlas->Apply();
+}
+
+void TextMesh::Draw(const Mat4& matrix, int layer, Camera* camera) {
+    PrepareDraw();
     for (const auto& batch : batches) Graphics::DrawMesh(batch.mesh, matrix, batch.material, layer, camera);
 }
 

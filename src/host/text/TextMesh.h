@@ -36,6 +36,8 @@ public:
     // Brings layout and meshes up to date (Draw does it too).
     void Update();
     const TextLayout& Layout();
+    // Brings layout, meshes and the atlas's pages on the device up to date for drawing.
+    void PrepareDraw();
     // Queues the text's meshes for this frame's renders.
     void Draw(const Mat4& matrix, int layer, Camera* camera = nullptr);
 

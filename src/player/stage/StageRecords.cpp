@@ -15,6 +15,7 @@
 #include "player/stage/SequenceNode.h"
 #include "player/stage/SpineNode.h"
 #include "player/stage/SpineSkinNode.h"
+#include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/stage/VariantsNode.h"
 #include "player/story/StoryRecords.h"
@@ -28,6 +29,7 @@ void RegisterStageRecords() {
         RegisterRecords<Scene2DNodes::ImageNode::Description>();     // ImageNode.h
         RegisterRecords<Scene2DNodes::ImageScrollNode::Description>(); // ImageScrollNode.h
         RegisterRecords<Scene2DNodes::SequenceNode::Frame, Scene2DNodes::SequenceNode::Description>(); // SequenceNode.h
+        RegisterRecords<Scene2DNodes::TextNode::Description>(); // TextNode.h
         RegisterRecords<Scene2DNodes::Legacy::CameraAlphaNode::Description>(); // CameraAlphaNode.h
         RegisterRecords<Scene2DNodes::Legacy::DragonbonesTagsNode::Description>(); // DragonbonesTagsNode.h
         RegisterRecords<Scene2DNodes::Legacy::BreathNode::Description>(); // BreathNode.h

@@ -21,6 +21,7 @@
 #include "player/stage/SequenceNode.h"
 #include "player/stage/SpineNode.h"
 #include "player/stage/SpineSkinNode.h"
+#include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/stage/VariantsNode.h"
 
@@ -63,6 +64,7 @@ StageScene StageScene::Create() {
     scene.sequenceNodes = scene.object->AddComponent<Scene2DNodes::SequenceNode>();
     scene.imageScrollNodes = scene.object->AddComponent<Scene2DNodes::ImageScrollNode>();
     scene.imageScrollNodes->_imageNode = scene.imageNodes;
+    scene.textNodes = scene.object->AddComponent<Scene2DNodes::TextNode>();
     scene.cameraAlphaNodes = scene.object->AddComponent<Scene2DNodes::Legacy::CameraAlphaNode>();
     scene.dragonbonesTagsNodes = scene.object->AddComponent<Scene2DNodes::Legacy::DragonbonesTagsNode>();
     scene.breathNodes = scene.object->AddComponent<Scene2DNodes::Legacy::BreathNode>();

@@ -18,6 +18,7 @@ class TransformNode;
 class ImageNode;
 class ImageScrollNode;
 class SequenceNode;
+class TextNode;
 class AnchorNode;
 class AnimationNode;
 class VariantsNode;
@@ -63,6 +64,7 @@ struct StageScene {
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
     Scene2DNodes::ImageScrollNode* imageScrollNodes = nullptr;
+    Scene2DNodes::TextNode* textNodes = nullptr;
     Scene2DNodes::Legacy::BreathNode* breathNodes = nullptr;
     Scene2DNodes::Legacy::CameraAlphaNode* cameraAlphaNodes = nullptr;
     Scene2DNodes::Legacy::DragonbonesTagsNode* dragonbonesTagsNodes = nullptr;
