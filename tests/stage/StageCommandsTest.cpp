@@ -19,6 +19,7 @@
 #include "support/MemoryProvider.h"
 #include "support/TempDir.h"
 #include "player/stage/StageSpawners.h"
+#include "player/stage/VideoNode.h"
 #include "stage/StageFixture.h"
 
 using namespace Quillora::Player;
@@ -351,9 +352,10 @@ struct FakeSpawners : ParticleSpawner, VideoSpawner {
     std::vector<float> video; // x, y, w, h of the last description
     std::string videoLayer;
 
-    // Stands in for the scene's own spawner while it lives.
-    explicit FakeSpawners(ParticleSpawner* scenes) : scenes(scenes) {
+    // Stands in for the scene's own spawners while it lives.
+    FakeSpawners(ParticleSpawner* scenes, VideoSpawner* scenesVideo) : scenes(scenes), scenesVideo(scenesVideo) {
         UnregisterParticleSpawner(scenes);
+        UnregisterVideoSpawner(scenesVideo);
         RegisterParticleSpawner(this);
         RegisterVideoSpawner(this);
     }
@@ -361,8 +363,10 @@ struct FakeSpawners : ParticleSpawner, VideoSpawner {
         UnregisterParticleSpawner(this);
         UnregisterVideoSpawner(this);
         RegisterParticleSpawner(scenes);
+        RegisterVideoSpawner(scenesVideo);
     }
     ParticleSpawner* scenes;
+    VideoSpawner* scenesVideo;
     void RequestBundle(ResourceCollector&, const std::string& path, const std::string& atlas) override {
         requests.push_back(path + "@" + atlas);
     }
@@ -415,7 +419,7 @@ TEST(StageCommands, SpawnsMakeOneAdHocObjectPerPreparationAndStopWhereSomethingI
         ASSERT_EQ(AdHocIds(f.Stage(), "video_").size(), 1u);
         EXPECT_TRUE(f.Object(AdHocIds(f.Stage(), "video_")[0]).root->Children().empty());
     }
-    FakeSpawners spawners(f.scene.particleSpawner);
+    FakeSpawners spawners(f.scene.particleSpawner, f.scene.videoNodes);
     CommandList commands{Sparks("fx.json", "sparks"), Sparks("missing.json", "sparks"), Sparks("fx.json", "nothing"),
                          Sparks("fx.json", "sparks", "nowhere"), Make<Cmd::Video>(0.5f)};
     std::static_pointer_cast<Cmd::Video>(commands.back())->path = "clip.mp4";

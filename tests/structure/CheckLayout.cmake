@@ -13,7 +13,7 @@ set(rules
   "src/player/engine|host/,resources/,player/story/,player/text/,player/engine/"
   "src/player/modules|host/,resources/,player/story/,player/engine/,player/text/,player/modules/"
   "src/player/particles|host/,player/particles/"
-  "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,player/stage/"
+  "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,platform/video/,player/stage/"
   "src/ui|host/,resources/,player/,ui/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/audio/AudioPcmVoice.h"
 #include "host/audio/AudioSource.h"
 
 namespace Host {
@@ -15,6 +16,7 @@ AudioMixer::AudioMixer() { groups.push_back({std::string(MasterGroup), 0.0f}); }
 
 AudioMixer::~AudioMixer() {
     for (AudioSource* source : sources) source->Detach();
+    for (AudioPcmVoice* voice : voices) voice->Detach();
 }
 
 AudioMixer& AudioMixer::Main() {
@@ -73,12 +75,19 @@ void AudioMixer::Mix(float* out, int frames, int rate) {
             if (const Group* g = FindGroup(source->GetGroup())) gain *= DecibelsToGain(g->decibels);
         source->MixInto(out, frames, rate, gain);
     }
+    for (AudioPcmVoice* voice : voices) voice->MixInto(out, frames);
 }
 
 void AudioMixer::Register(AudioSource* source) { sources.push_back(source); }
 
 void AudioMixer::Unregister(AudioSource* source) {
     sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
+}
+
+void AudioMixer::RegisterVoice(AudioPcmVoice* voice) { voices.push_back(voice); }
+
+void AudioMixer::UnregisterVoice(AudioPcmVoice* voice) {
+    voices.erase(std::remove(voices.begin(), voices.end(), voice), voices.end());
 }
 
 const AudioMixer::Group* AudioMixer::FindGroup(std::string_view name) const {

@@ -7,9 +7,10 @@
 
 namespace Host {
 
+class AudioPcmVoice;
 class AudioSource;
 
-// Mixes every source routed to it into stereo float frames. Sources go through a group (the
+// Mixes every source routed to it, and every pushed-PCM voice, into stereo float frames. Sources go through a group (the
 // "Master" group when they name none or an unknown one); each group has a volume in decibels, and
 // the master group's volume applies to everything. Volumes are changed through named exposed
 // parameters. Main thread only: the output calls Mix once per frame.
@@ -42,6 +43,7 @@ public:
 
 private:
     friend class AudioSource;
+    friend class AudioPcmVoice;
     struct Group {
         std::string name;
         float decibels = 0.0f;
@@ -52,12 +54,16 @@ private:
     };
     void Register(AudioSource* source);
     void Unregister(AudioSource* source);
+    // Pushed voices play outside the groups: the master group's volume does not apply to them.
+    void RegisterVoice(AudioPcmVoice* voice);
+    void UnregisterVoice(AudioPcmVoice* voice);
     const Group* FindGroup(std::string_view name) const;
     Group* FindGroup(std::string_view name);
 
     std::vector<Group> groups;
     std::vector<Parameter> parameters;
     std::vector<AudioSource*> sources;
+    std::vector<AudioPcmVoice*> voices;
 };
 
 } // namespace Host

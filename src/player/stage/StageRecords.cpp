@@ -18,6 +18,7 @@
 #include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/stage/VariantsNode.h"
+#include "player/stage/VideoNode.h"
 #include "player/story/StoryRecords.h"
 
 namespace Quillora::Player {
@@ -45,6 +46,7 @@ void RegisterStageRecords() {
                         Scene2DNodes::DragonbonesVariantsNode::Description, Scene2DNodes::SpineNode::Description,
                         Scene2DNodes::SpineSkinNode::Description>();
         RegisterRecords<Scene2DNodes::ParticlesNode::Description>(); // ParticlesNode.h
+        RegisterRecords<Scene2DNodes::VideoNode::Description>(); // VideoNode.h
         return true;
     }();
     (void)registered;

@@ -24,6 +24,7 @@
 #include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/stage/VariantsNode.h"
+#include "player/stage/VideoNode.h"
 
 namespace Quillora::Player {
 
@@ -84,6 +85,7 @@ StageScene StageScene::Create() {
     scene.spineSkinNodes = scene.object->AddComponent<Scene2DNodes::SpineSkinNode>();
     scene.particlesNodes = scene.object->AddComponent<Scene2DNodes::ParticlesNode>();
     scene.particleSpawner = scene.object->AddComponent<Scene2DNodes::ParticleCommandSpawner>();
+    scene.videoNodes = scene.object->AddComponent<Scene2DNodes::VideoNode>(); // also the video spawner
     scene.stage = scene.object->AddComponent<Scene2D>();
     scene.stage->_root = scene.root;
     scene.stage->_mainCamera = scene.mainCamera;

@@ -24,6 +24,7 @@ class AnimationNode;
 class VariantsNode;
 class ParticlesNode;
 class ParticleCommandSpawner;
+class VideoNode;
 namespace Legacy {
 class BreathNode;
 class CameraAlphaNode;
@@ -80,6 +81,7 @@ struct StageScene {
     Scene2DNodes::DragonbonesVariantsNode* dragonbonesVariantsNodes = nullptr;
     Scene2DNodes::SpineNode* spineNodes = nullptr;
     Scene2DNodes::SpineSkinNode* spineSkinNodes = nullptr;
+    Scene2DNodes::VideoNode* videoNodes = nullptr;
 
     static StageScene Create();
 };
