@@ -15,6 +15,8 @@
 #include <string_view>
 #include <thread>
 
+#include "BuildInfo.h"
+#include "ServerMode.h"
 #include "StorySession.h"
 #include "host/audio/AudioOutput.h"
 #include "host/core/Log.h"
@@ -26,6 +28,7 @@
 #include "host/services/CrashReporter.h"
 #include "host/services/Social.h"
 #include "host/text/Font.h"
+#include "host/storage/Storage.h"
 #include "host/window/Window.h"
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
@@ -42,6 +45,9 @@ struct Options {
     bool quiet = false;
     std::string screenshot;
     std::string deepLink;
+    std::string server; // a content server's base URL: play through the app controller
+    std::string data;   // the persistent data folder
+    std::string trace;
     int width = 1280;
     int height = 720;
     int interactive = -1; // -1: when standard input is a terminal
@@ -61,7 +67,11 @@ void Usage() {
                  "  --screenshot FILE  write a PNG of the frame after --frames N, or of the last frame\n"
                  "  --size WxH     the window or headless frame size in pixels (default 1280x720)\n"
                  "  --quiet        log warnings and errors only\n"
-                 "  --deep-link URL  the link the app was opened through (read by the social service)\n";
+                 "  --deep-link URL  the link the app was opened through (read by the social service)\n"
+                 "  --server URL   log in at this content server, download and play its story (addresses\n"
+                 "                 and the client secret otherwise come from the settings file)\n"
+                 "  --data DIR     the persistent data folder (settings, saves, the download cache)\n"
+                 "  --trace FILE   write one line per played command and per checkpoint\n";
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -86,6 +96,12 @@ bool Parse(int argc, char** argv, Options& options) {
             char* end = nullptr;
             options.frames = std::strtoll(argv[++i], &end, 10);
             if (!end || *end || options.frames < 0) return false;
+        } else if (arg == "--server") {
+            if (!value(options.server)) return false;
+        } else if (arg == "--data") {
+            if (!value(options.data) || options.data.empty()) return false;
+        } else if (arg == "--trace") {
+            if (!value(options.trace) || options.trace.empty()) return false;
         } else if (arg == "--deep-link") {
             if (!value(options.deepLink)) return false;
         } else if (arg == "--screenshot") {
@@ -173,9 +189,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     Host::Log::SetInfoEnabled(!options.quiet);
+    if (!options.data.empty()) {
+        ::setenv(Host::Storage::DataDirVariable, options.data.c_str(), 1);
+        Host::Storage::ResetPaths();
+    }
     if (!options.deepLink.empty()) Host::LocalSocial::SetLaunchLink(options.deepLink);
     if (auto reporter = std::dynamic_pointer_cast<Host::LocalCrashReporter>(Host::CrashReporter::Platform()))
         reporter->InstallSignalHandlers(Host::LocalCrashReporter::DefaultReportFolder());
+    PlayerApp::BuildInfo::Initialize();
     // Every line of a story is drawn with the default font: without it the player cannot start.
     if (auto error = Host::Fonts::LoadDefault()) {
         Host::Log::Error(*error);
@@ -188,8 +209,11 @@ int main(int argc, char** argv) {
     Host::Time::SetTargetFrameRate(30);
     bool interactive = options.interactive < 0 ? ::isatty(STDIN_FILENO) != 0 : options.interactive == 1;
 
+    // With a content server (--server, or its address in the settings) the app controller plays;
+    // otherwise a story folder plays straight from disk.
+    bool serverMode = !options.server.empty() || PlayerApp::ServerMode::Configured();
     std::string story = options.story.empty() ? DefaultStory(argv[0]) : options.story;
-    Player::ResourceProvider::SetProvider(std::make_shared<Player::LocalDirResourceProvider>(story));
+    if (!serverMode) Player::ResourceProvider::SetProvider(std::make_shared<Player::LocalDirResourceProvider>(story));
     if (!options.headless) Host::AudioOutput::Install(Host::AudioOutput::OpenDefault());
 
     Host::WindowSettings windowSettings;
@@ -206,7 +230,14 @@ int main(int argc, char** argv) {
     sessionOptions.episodeId = options.episode;
     sessionOptions.playerName = options.name;
     sessionOptions.autoplay = !interactive;
+    sessionOptions.driveOnly = serverMode;
+    sessionOptions.view = std::make_shared<PlayerApp::ConsoleTextBoxView>();
     auto* session = PlayerApp::StorySession::CreatePlayScene(sessionOptions);
+    std::unique_ptr<PlayerApp::ServerMode> app;
+    if (serverMode) {
+        app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, options.trace);
+        if (!app->Start()) return 1;
+    }
 
     if (interactive) {
         std::printf("Enter continues; a number picks a choice. Ctrl-C quits.\n");
@@ -221,15 +252,19 @@ int main(int argc, char** argv) {
         }).detach();
     }
 
-    Host::Log::Info("Quillora player: " + story + (!window || window->IsHeadless() ? " (headless)" : ""));
+    Host::Log::Info("Quillora player: " + (serverMode ? std::string("server mode") : story) +
+                    (!window || window->IsHeadless() ? " (headless)" : ""));
     // Decided before the frame renders, so the screenshot of the last frame is taken in time.
-    auto quitWhenFinished = Host::Loop::AddHook(Host::Loop::Phase::Render, [session] {
-        if (session->Finished()) Host::Loop::Quit();
+    auto quitWhenFinished = Host::Loop::AddHook(Host::Loop::Phase::Render, [session, &app] {
+        if (app) app->Frame();
+        if (session->Finished() || (app && app->Finished())) Host::Loop::Quit();
     });
     if (window) window->InstallHooks(); // after the quit hook
     long long frames = options.frames > 0 ? RunFrames(options.frames) : Host::Loop::Run();
     Host::Loop::RemoveHook(quitWhenFinished);
-    bool failed = session->Failed();
+    bool failed = session->Failed() || (app && !app->Played());
+    if (app && !app->Played()) Host::Log::Error("No chapter was played");
+    app.reset();
     Host::Log::Info("Quillora player stopped after " + std::to_string(frames) + " frames");
     if (window && !screenshot.Write()) failed = true;
     if (!window && !options.screenshot.empty()) {

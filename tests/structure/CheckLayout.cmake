@@ -15,13 +15,31 @@ set(rules
   "src/player/particles|host/,player/particles/"
   "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,platform/video/,player/stage/"
   "src/ui|host/,resources/,player/,ui/"
+  "src/ui/menu|host/,resources/,player/,ui/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"
   "src/platform|host/,resources/,platform/"
   "src/app|host/,resources/,player/,server/,download/,platform/,app/"
-  "apps/player|host/,resources/,player/,platform/,ui/")
+  "src/app/controller|host/,resources/,player/,server/,download/,platform/,app/,ui/"
+  "apps/player|host/,resources/,player/,platform/,ui/,app/")
+
+# The app controller sits above the rest of src/app: nothing else under src/ includes it.
+file(GLOB_RECURSE below "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
+foreach(file ${below})
+  if(file MATCHES "/src/app/controller/")
+    continue()
+  endif()
+  file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"app/controller/")
+  if(includes)
+    file(RELATIVE_PATH shown "${ROOT}" "${file}")
+    list(APPEND upward "  ${shown} includes the app controller, which sits above it\n")
+  endif()
+endforeach()
 
 set(failures "")
+if(upward)
+  string(JOIN "" failures ${upward})
+endif()
 foreach(rule ${rules})
   string(REPLACE "|" ";" parts "${rule}")
   string(REPLACE "," ";" parts "${parts}")

@@ -205,6 +205,7 @@ struct DevServer::State {
     std::vector<int> faultSeen; // matching calls per fault
     std::int64_t clockOffset = 0;
     std::atomic<std::int64_t> apiCalls{0};
+    std::map<std::string, std::int64_t> callsByCode; // under mutex
     std::atomic<bool> suspended{false};
     std::vector<ContentFile> files;
     std::mt19937 random{std::random_device{}()};
@@ -381,6 +382,7 @@ void DevServer::State::Api(const httplib::Request& req, httplib::Response& res) 
         }
         std::vector<std::string> codes;
         for (const auto& c : decoded.commands) codes.push_back(c.code);
+        for (const auto& code : codes) ++callsByCode[code];
         fault = TakeFault(codes);
         std::string requestId = req.get_header_value("X-Request-Id");
         if (requestId.size() > 64) requestId.clear(); // not an id the client makes: carried out as sent
@@ -937,6 +939,12 @@ void DevServer::AdvanceClock(std::int64_t seconds) {
     state->clockOffset += seconds;
 }
 std::int64_t DevServer::ApiCalls() const { return state->apiCalls; }
+
+std::int64_t DevServer::CallsOf(const std::string& code) const {
+    std::lock_guard lock(state->mutex);
+    auto it = state->callsByCode.find(code);
+    return it == state->callsByCode.end() ? 0 : it->second;
+}
 void DevServer::Suspend() { state->suspended = true; }
 void DevServer::Resume() { state->suspended = false; }
 

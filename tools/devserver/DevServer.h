@@ -65,6 +65,8 @@ public:
     // The devserver's clock (Unix seconds) moved forward, for timers.
     void AdvanceClock(std::int64_t seconds);
     std::int64_t ApiCalls() const;
+    // Requests that carried a command of this code (after the token check).
+    std::int64_t CallsOf(const std::string& code) const;
 
     // Reads for tests, by account name.
     struct Balances {

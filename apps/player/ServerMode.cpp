@@ -1,0 +1,90 @@
+#include "ServerMode.h"
+
+#include "TerminalShell.h"
+#include "app/controller/AppController.h"
+#include "host/core/Log.h"
+#include "host/services/ServiceSettings.h"
+#include "player/engine/Engine.h"
+
+namespace Quillora::PlayerApp {
+
+namespace T = Player::Tellcore;
+
+namespace {
+
+T::SessionSettings ReadSessionSettings(const std::string& serverUrl) {
+    T::SessionSettings s = T::SessionSettings::FromEnvironment();
+    auto take = [](std::string& field, const char* key) {
+        if (auto v = Host::ServiceSettings::Get(key); !v.empty()) field = v;
+    };
+    take(s.apiUrl, ServerMode::ApiUrlKey);
+    take(s.tokenUrl, ServerMode::TokenUrlKey);
+    take(s.clientId, ServerMode::ClientIdKey);
+    take(s.clientSecret, ServerMode::ClientSecretKey);
+    take(s.storePageUrl, ServerMode::StorePageKey);
+    if (!serverUrl.empty()) {
+        std::string base = serverUrl;
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        s.apiUrl = base + "/api";
+        s.tokenUrl = base + "/token";
+    }
+    return s;
+}
+
+} // namespace
+
+bool ServerMode::Configured() {
+    T::SessionSettings s = ReadSessionSettings({});
+    return !s.apiUrl.empty();
+}
+
+ServerMode::ServerMode(std::string url, std::shared_ptr<ConsoleTextBoxView> view, std::string path)
+    : serverUrl(std::move(url)), tracePath(std::move(path)), shell(std::make_unique<TerminalShell>()) {
+    shell->view = std::move(view);
+    shell->onEpisodeEnd = [this] { finished = true; };
+}
+
+ServerMode::~ServerMode() {
+    controller.reset();
+    if (trace) Player::Engine::UnregisterModule(trace.get());
+}
+
+bool ServerMode::Start() {
+    T::AppControllerServices services;
+    services.packageName = Host::ServiceSettings::Get(Host::ServiceSettings::PackageId);
+    if (services.packageName.empty()) services.packageName = Host::ServiceSettings::DefaultPackageId;
+    services.session = ReadSessionSettings(serverUrl);
+    if (services.session.apiUrl.empty() || services.session.tokenUrl.empty()) {
+        Host::Log::Error("No content server: give --server URL or set server.api_url and server.token_url");
+        return false;
+    }
+    if (!tracePath.empty()) {
+        trace = std::make_shared<TraceModule>(tracePath);
+        if (!trace->Good()) {
+            Host::Log::Error("The trace file cannot be written: " + tracePath);
+            return false;
+        }
+        Player::Engine::RegisterModule(trace, false, -1);
+    }
+    services.loading = shell->Loading();
+    services.texts = shell->Texts();
+    auto menu = shell->Menu();
+    services.createMenu = [menu](std::shared_ptr<T::AnalyticsTracker>) { return menu; };
+    services.bridge = shell->Bridge();
+    services.minigames = shell->Minigames();
+    services.setOrientation = [](bool landscape) {
+        Host::Log::Info(std::string("Orientation: ") + (landscape ? "landscape" : "portrait"));
+    };
+    controller = std::make_unique<T::AppController>(std::move(services));
+    return true;
+}
+
+void ServerMode::Frame() {
+    if (!controller) return;
+    if (controller->Playing()) played = true;
+    if (trace)
+        if (auto* store = controller->SaveStore())
+            if (auto save = store->GetSaveData(); save && played) trace->Checkpoint(save->commandId);
+}
+
+} // namespace Quillora::PlayerApp

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ConsoleTextBoxView.h"
+
+namespace Quillora::Player::Tellcore {
+class AppController;
+}
+
+namespace Quillora::PlayerApp {
+
+class TraceModule;
+struct TerminalShell;
+
+// The player against a content server: the app controller with the terminal's shell stand-ins.
+// The server's addresses, the client secret and the links come from the settings file (see
+// Host::ServiceSettings; the environment fills what it leaves empty), a --server URL overrides
+// the addresses.
+class ServerMode {
+public:
+    static constexpr const char* ApiUrlKey = "server.api_url";
+    static constexpr const char* TokenUrlKey = "server.token_url";
+    static constexpr const char* ClientIdKey = "server.client_id";
+    static constexpr const char* ClientSecretKey = "server.client_secret";
+    static constexpr const char* StorePageKey = "links.store_page";
+
+    // True when the settings or the environment name a content server.
+    static bool Configured();
+
+    ServerMode(std::string serverUrl, std::shared_ptr<ConsoleTextBoxView> view, std::string tracePath);
+    ~ServerMode();
+    // Creates the app controller (the start sequence begins); false when it cannot start.
+    bool Start();
+    // Once a frame, before rendering.
+    void Frame();
+    bool Finished() const { return finished; }
+    // A chapter reached its resume point.
+    bool Played() const { return played; }
+
+private:
+    std::string serverUrl;
+    std::string tracePath;
+    std::unique_ptr<TerminalShell> shell;
+    std::shared_ptr<TraceModule> trace;
+    std::unique_ptr<Player::Tellcore::AppController> controller;
+    bool finished = false;
+    bool played = false;
+};
+
+} // namespace Quillora::PlayerApp

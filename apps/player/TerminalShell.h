@@ -1,0 +1,57 @@
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ConsoleTextBoxView.h"
+#include "app/controller/ShellServices.h"
+#include "player/engine/EngineModule.h"
+
+namespace Quillora::PlayerApp {
+
+// Terminal stand-ins for the shell's screens until they exist: the loading layer, the text table,
+// the menus, the in-game bridge and an empty mini-game registry. Messages, lists and questions
+// go to the console view, where the autoplay or the reader answers them like story choices.
+struct TerminalShell {
+    std::shared_ptr<ConsoleTextBoxView> view;
+    std::function<void()> onEpisodeEnd; // the in-game episode end: the player stops
+
+    std::shared_ptr<Player::Tellcore::ShellLoading> Loading();
+    std::shared_ptr<Player::Tellcore::ShellTexts> Texts();
+    std::shared_ptr<Player::Tellcore::ShellMenu> Menu();
+    std::shared_ptr<Player::Tellcore::GameUIBridge> Bridge();
+    std::shared_ptr<Player::Tellcore::ShellMinigames> Minigames();
+
+private:
+    std::shared_ptr<Player::Tellcore::ShellLoading> loading;
+    std::shared_ptr<Player::Tellcore::ShellTexts> texts;
+    std::shared_ptr<Player::Tellcore::ShellMenu> menu;
+    std::shared_ptr<Player::Tellcore::GameUIBridge> bridge;
+    std::shared_ptr<Player::Tellcore::ShellMinigames> minigames;
+};
+
+// Test tooling: writes one line per played command ("command <id>") and per checkpoint
+// ("checkpoint <id>") to a file.
+class TraceModule : public Player::EngineModule, public std::enable_shared_from_this<TraceModule> {
+public:
+    explicit TraceModule(const std::string& path) : out(path, std::ios::trunc) {}
+    bool Good() const { return out.good(); }
+    void Checkpoint(const std::optional<std::string>& commandId);
+
+    void SetActive(bool) override {}
+    void CollectResources(const Player::CommandList&, Player::ResourceCollector&) override {}
+    bool Apply(Player::Timeline& timeline, const Player::CommandPtr& command, Player::AssetSource&) override;
+    void OnTimelineStart(Player::Timeline&, const Player::CommandList&, Player::AssetSource&) override {}
+    void UpdateModule(Player::Timeline&, float) override {}
+
+private:
+    std::ofstream out;
+    std::optional<std::string> lastCheckpoint;
+};
+
+} // namespace Quillora::PlayerApp
