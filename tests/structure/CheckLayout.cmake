@@ -6,6 +6,7 @@
 # includes (<...>) are not checked.
 set(rules
   "src/host|host/"
+  "src/host/skeletal|host/core/,host/render/,host/skeletal/"
   "src/resources|host/,resources/"
   "src/player/text|host/,player/text/"
   "src/player/story|host/,resources/,player/story/"
@@ -13,8 +14,9 @@ set(rules
   "src/player/modules|host/,resources/,player/story/,player/engine/,player/text/,player/modules/"
   "src/player/particles|host/,player/particles/"
   "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,platform/video/,player/stage/"
-  "src/ui|host/,resources/,player/,ui/"
-  "src/ui/menu|host/,resources/,player/,ui/"
+  "src/ui|host/,resources/,player/,ui/,download/"
+  "src/ui/menu|host/,resources/,player/,ui/,download/"
+  "src/ui/minigames|host/,player/,ui/minigames/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"
   "src/platform|host/,resources/,platform/"
