@@ -98,7 +98,7 @@ mid_end_chapter_lost_reply) # the server commits the chapter end but the connect
     expect_log player.log "End of the episode"
     first=$(sed -n 's/^\[info\] Rubies \([0-9]*\),.*/\1/p' "$run/player.log" | head -n 1)
     last=$(sed -n 's/^\[info\] Rubies \([0-9]*\),.*/\1/p' "$run/player.log" | tail -n 1)
-    # A clean run's two chapter ends bring 5 rubies in all (see full_path); a repeat applied twice more.
+    # A clean episode moves the rubies by the login bonus's 5 alone; anything else moved them again.
     ((last - first == 5)) || fail "the rubies moved by $((last - first)) over the episode, not 5"
     ;;
 mid_save_fails) # the checkpoint uploads fail for a while: play goes on from the local saves
