@@ -77,7 +77,7 @@ void ConsoleTextBoxView::ShowYesNoModal(const std::string& title, const std::str
 bool ConsoleTextBoxView::Pick(std::size_t i) {
     auto& options = modals.empty() ? questions : modals;
     if (i >= options.size()) return false;
-    std::printf("  > %s\n\n", options[i].text.c_str());
+    if (&options == &modals) std::printf("  > %s\n\n", options[i].text.c_str()); // choices: when taken
     auto callback = options[i].onSelected; // the callback may clear the list
     if (&options == &modals) modals.clear();
     if (callback) callback();

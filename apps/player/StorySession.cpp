@@ -18,16 +18,32 @@
 #include "player/modules/General.h"
 #include "player/modules/QTE.h"
 #include "player/story/StoryDataLoader.h"
+#include "host/ui/EventSystem.h"
+#include "host/ui/Selectable.h"
+#include "player/modules/BacklogRecorder.h"
+#include "resources/ResourceProvider.h"
+#include "ui/BacklogUI.h"
+#include "ui/GameModalUI.h"
 #include "ui/GameTextUI.h"
 #include "ui/GameUIBridge.h"
+#include "ui/I18N.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalUI.h"
-#include "host/ui/Selectable.h"
+#include "ui/QuestionUI.h"
 #include "ui/UiElements.h"
 
 namespace Quillora::PlayerApp {
 
 using Player::Drama::DramaData;
+
+namespace {
+
+// The story folder's text table: "<KEY> <text>" lines.
+constexpr const char* TextTableFile = "texts.txt";
+
+bool Shown(const Player::UI::ModalView* view) { return view && view->IsShown(); }
+
+} // namespace
 
 StorySession* StorySession::CreatePlayScene(Options options) {
     auto scene = Host::GameObject::Create("Play");
@@ -48,6 +64,16 @@ void StorySession::Start() {
     layer = Player::UI::GameUILayer::Create({1280, 720});
     bridge = Player::UI::GameUIBridge::Create(view);
     if (options.driveOnly) return;
+    backlog = std::make_shared<Player::BacklogRecorder>();
+    Player::Engine::RegisterModule(backlog, true, 0);
+    host = std::make_shared<LocalChoiceHost>(LocalChoiceHost::Prices{}, backlog);
+    host->bridge = bridge;
+    bridge->host = host;
+    LoadLocalLists();
+    if (auto* events = Host::UI::EventSystem::Current())
+        events->onBack.AddListener([weak = Weak<StorySession>()] {
+            if (auto s = weak.lock()) s->OnBack();
+        });
     Player::Content::SetListener(std::static_pointer_cast<StorySession>(shared_from_this()));
     auto self = Weak<StorySession>();
     Player::StoryDataLoader::ReadBin<DramaData>(DramaData::FileName, [self](std::shared_ptr<DramaData> loaded) {
@@ -65,6 +91,51 @@ void StorySession::Start() {
         std::printf("\n== %s ==\n\n", session->episode->name.c_str());
         session->PlayChapter(0);
     });
+}
+
+void StorySession::LoadLocalLists() {
+    Player::ResourceProvider::LoadText(LocalChoiceHost::PricesFile, [self = Weak<StorySession>()](std::optional<std::string> text) {
+        if (auto s = self.lock(); s && text) s->host->SetPrices(LocalChoiceHost::ParsePrices(*text));
+    });
+    Player::ResourceProvider::LoadText(TextTableFile, [](std::optional<std::string> text) {
+        Player::UI::I18N::Table table{{Player::UI::GameUILayer::OkKey, "OK"}};
+        std::string_view rest = text ? std::string_view(*text) : std::string_view();
+        while (!rest.empty()) {
+            std::size_t eol = rest.find('\n');
+            std::string_view line = rest.substr(0, eol);
+            rest.remove_prefix(eol == std::string_view::npos ? rest.size() : eol + 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            std::size_t space = line.find(' ');
+            if (space == std::string_view::npos || space == 0) continue;
+            table[std::string(line.substr(0, space))] = std::string(line.substr(space + 1));
+        }
+        Player::UI::I18N::SetI18N(table);
+    });
+}
+
+void StorySession::CloseModalsLater() {
+    // Once the chapter the panel's button chose has started.
+    Host::Loop::Post([weak = std::weak_ptr<Player::UI::GameUIBridge>(bridge)] {
+        if (auto b = weak.lock()) b->CloseModals();
+    });
+}
+
+void StorySession::FollowChoices() {
+    auto items = layer.panels.questions ? layer.panels.questions->Items() : std::vector<Player::UI::QuestionChoiceUI*>{};
+    Host::GameObject* first = items.empty() ? nullptr : items.front()->GetGameObject();
+    if (first == firstChoice.lock().get()) return;
+    firstChoice = first ? first->Weak() : std::weak_ptr<Host::GameObject>();
+    // The arrow keys start at the first choice.
+    if (auto* events = Host::UI::EventSystem::Current()) {
+        events->SetSelectedGameObject(nullptr);
+        events->SetFirstSelectedGameObject(first);
+    }
+}
+
+void StorySession::OnBack() {
+    if (!bridge || finished) return;
+    if (host && host->BacklogVisible()) return bridge->CloseBacklog();
+    if (!bridge->CancelTopModal()) Player::Engine::SetContentOptions(false, true, true);
 }
 
 void StorySession::PlayChapter(std::size_t index) {
@@ -140,13 +211,65 @@ bool StorySession::FollowQuickTimeGame() {
 
 bool StorySession::FollowMessage() {
     const bool open = layer.modals && layer.modals->HasModals();
-    if (open && !messagePrinted && layer.message) {
-        std::printf("\n  [ %s ]\n  %s\n", layer.message->_caption->GetText().c_str(),
-                    layer.message->_message->GetText().c_str());
+    if (open && !messagePrinted) {
+        const auto& panels = layer.panels;
+        if (layer.message && layer.message->IsShown())
+            std::printf("\n  [ %s ]\n  %s\n", layer.message->_caption->GetText().c_str(),
+                        layer.message->_message->GetText().c_str());
+        else if (Shown(panels.confirm))
+            std::printf("\n  [ %s ]\n  %s\n    1) yes\n    2) no\n", panels.confirm->_caption->GetText().c_str(),
+                        panels.confirm->_message->GetText().c_str());
+        else if (Shown(panels.chapterEnd))
+            std::printf("\n  [ %s ]\n    1) restart the chapter\n    2) continue\n    3) stop\n",
+                        Player::UI::I18N::GetText(Player::UI::I18N(panels.chapterEnd->_message->GetText())).c_str());
+        else if (Shown(panels.gameEnd))
+            std::printf("\n  [ %s ]\n    1) restart the chapter\n    2) restart the episode\n    3) stop\n",
+                        Player::UI::I18N::GetText(Player::UI::I18N(panels.gameEnd->_message->GetText())).c_str());
         std::fflush(stdout);
     }
     messagePrinted = open;
     return open;
+}
+
+bool StorySession::AutoPress() {
+    const auto& panels = layer.panels;
+    if (host && host->BacklogVisible()) {
+        bridge->CloseBacklog();
+        return true;
+    }
+    if (layer.message && layer.message->IsShown()) TapOn(*layer.okButton);
+    else if (Shown(panels.confirm)) TapOn(*panels.yesButton);
+    else if (Shown(panels.chapterEnd)) TapOn(*panels.chapterEnd->_continue);
+    else if (Shown(panels.gameEnd)) TapOn(*panels.gameEnd->_dramaList);
+    else if (auto items = panels.questions ? panels.questions->Items() : std::vector<Player::UI::QuestionChoiceUI*>{};
+             !items.empty())
+        TapOn(*items.front());
+    else return false;
+    return true;
+}
+
+void StorySession::AnswerModal(const std::string& line) {
+    const auto& panels = layer.panels;
+    const bool yes = line == "1" || line == "y" || line == "yes";
+    if (Shown(panels.confirm)) {
+        if (yes) panels.confirm->OnOK();
+        else if (line.empty() || line == "2" || line == "n" || line == "no") panels.confirm->OnCancel();
+        else std::printf("    (1 or 2)\n");
+    } else if (Shown(panels.chapterEnd)) {
+        if (line == "1") panels.chapterEnd->OnRestart();
+        else if (line.empty() || line == "2") panels.chapterEnd->OnContinue();
+        else if (line == "3") panels.chapterEnd->OnDramaList();
+        else std::printf("    (1, 2 or 3)\n");
+    } else if (Shown(panels.gameEnd)) {
+        if (line == "1") panels.gameEnd->OnRestartChapter();
+        else if (line == "2") panels.gameEnd->OnRestartEpisode();
+        else if (line.empty() || line == "3") panels.gameEnd->OnDramaList();
+        else std::printf("    (1, 2 or 3)\n");
+    } else if (line.empty()) {
+        bridge->CancelTopModal(); // Enter presses OK
+    } else {
+        std::printf("    (press Enter)\n");
+    }
 }
 
 void StorySession::TapOn(Host::Component& element) {
@@ -158,18 +281,16 @@ void StorySession::TapOn(Host::Component& element) {
 void StorySession::Update() {
     if (!view || finished) return;
     view->Update(Host::Time::DeltaTime());
+    if (host) host->Update();
+    FollowChoices();
     bool playingGame = FollowQuickTimeGame();
     bool message = FollowMessage();
     if (!options.autoplay) return;
     idle += Host::Time::DeltaTime();
     if (idle < (playingGame ? options.autoDelay / 3 : options.autoDelay)) return;
     idle = 0;
-    // A message: its OK button, as a reader presses it.
-    if (message) {
-        TapOn(*layer.okButton);
-        return;
-    }
-    // Choices and modals: take the first option, as a reader who always goes straight ahead.
+    // A modal's first button or the first choice, as a reader who always goes straight ahead.
+    if ((message || !view->Questions().empty()) && AutoPress()) return;
     if (!view->Modal().empty() || !view->Questions().empty()) {
         view->Pick(0);
         return;
@@ -180,11 +301,11 @@ void StorySession::Update() {
 
 void StorySession::OnConsoleLine(const std::string& line) {
     if (!view || finished) return;
-    if (layer.modals && layer.modals->HasModals()) {
-        if (line.empty()) bridge->CancelTopModal(); // Enter presses OK
-        else std::printf("    (press Enter)\n");
+    if (host && host->BacklogVisible()) {
+        bridge->CloseBacklog();
         return;
     }
+    if (layer.modals && layer.modals->HasModals()) return AnswerModal(line);
     if (view->Modal().size() == 1 && line.empty()) {
         view->Pick(0); // Enter closes a message
         return;
@@ -201,13 +322,37 @@ void StorySession::OnConsoleLine(const std::string& line) {
 
 void StorySession::OnInput(const std::string&) {}
 
-bool StorySession::OnChoice(const std::string&, const std::string&, const std::string&) { return true; }
+bool StorySession::OnChoice(const std::string&, const std::string&, const std::string& purchaseId) {
+    // Taken on screen or in the terminal: the terminal shows which.
+    if (view)
+        for (const auto& q : view->Questions())
+            if (q.purchaseId == purchaseId) {
+                std::printf("  > %s\n\n", q.text.c_str());
+                break;
+            }
+    return true;
+}
 
 void StorySession::OnChapterEnd(const std::string&) {
     std::printf("\n-- end of chapter --\n\n");
-    Host::Loop::Post([self = Weak<StorySession>()] {
-        if (auto s = self.lock()) s->PlayChapter(s->chapterIndex + 1);
-    });
+    auto self = Weak<StorySession>();
+    auto restart = [self] {
+        if (auto s = self.lock()) {
+            Player::Engine::Variables() = s->carried; // as the chapter began
+            s->PlayChapter(s->chapterIndex);
+            s->CloseModalsLater();
+        }
+    };
+    auto next = [self] {
+        if (auto s = self.lock()) {
+            s->PlayChapter(s->chapterIndex + 1);
+            s->CloseModalsLater();
+        }
+    };
+    auto stop = [self] {
+        if (auto s = self.lock()) s->finished = true;
+    };
+    bridge->ShowChapterEnd(true, restart, next, stop);
 }
 
 void StorySession::OnJumpToChapter(const std::string&, const std::string& chapterId) {
@@ -216,7 +361,11 @@ void StorySession::OnJumpToChapter(const std::string&, const std::string& chapte
         auto s = self.lock();
         if (!s || !s->episode) return;
         for (std::size_t i = 0; i < s->episode->chapters.size(); ++i)
-            if (s->episode->chapters[i]->id == chapterId) return s->PlayChapter(i);
+            if (s->episode->chapters[i]->id == chapterId) {
+                s->PlayChapter(i);
+                s->CloseModalsLater();
+                return;
+            }
         s->Fail("The story names a chapter it does not have: " + chapterId);
     });
 }
@@ -224,7 +373,27 @@ void StorySession::OnJumpToChapter(const std::string&, const std::string& chapte
 void StorySession::OnEpisodeEnd(const std::string&) {
     std::printf("\n== The End ==\n");
     std::fflush(stdout);
-    finished = true;
+    auto self = Weak<StorySession>();
+    auto restartChapter = [self] {
+        if (auto s = self.lock()) {
+            Player::Engine::Variables() = s->carried;
+            s->PlayChapter(s->chapterIndex);
+            s->CloseModalsLater();
+        }
+    };
+    auto restartEpisode = [self] {
+        if (auto s = self.lock()) {
+            Player::Engine::Variables().clear();
+            if (s->backlog) s->backlog->Clear();
+            s->PlayChapter(0);
+            s->CloseModalsLater();
+        }
+    };
+    auto stop = [self] {
+        if (auto s = self.lock()) s->finished = true;
+    };
+    // One episode is played: no season to select.
+    bridge->ShowGameEnd(restartChapter, restartEpisode, nullptr, stop);
 }
 
 void StorySession::OnTextBoxHidden(bool) {}

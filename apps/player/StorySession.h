@@ -4,11 +4,16 @@
 #include <string>
 
 #include "ConsoleTextBoxView.h"
+#include "LocalChoiceHost.h"
 #include "ui/GameUILayer.h"
 #include "host/core/Component.h"
 #include "player/modules/ContentListener.h"
 #include "player/story/DramaData.h"
 #include "player/engine/Engine.h"
+
+namespace Quillora::Player {
+class BacklogRecorder;
+} // namespace Quillora::Player
 
 namespace Quillora::Player::UI {
 class GameUIBridge;
@@ -19,9 +24,12 @@ namespace Quillora::PlayerApp {
 // Plays one episode of a story folder built by storykit: reads the drama manifest through the
 // current resource provider, then plays the episode's chapters one after another on the engine.
 // The lines type out in the in-game text box over the stage (and are printed in the terminal);
-// messages show on the in-game modal stack; choices and yes/no questions are asked in the
-// terminal. With `autoplay` it taps and chooses by itself; otherwise the player taps on screen or
-// answers on standard input (Enter continues or closes a message, a number picks a choice).
+// choices show in the in-game choice list, premium ones paid for with local rubies (LocalChoiceHost);
+// popups, yes/no questions and the chapter-end and episode-end panels show on the in-game modal
+// stack; the backlog button opens the lines read so far. The back key closes the backlog, else
+// cancels the top modal, else turns auto mode off. With `autoplay` it taps and chooses by itself;
+// otherwise the player taps, clicks and presses keys on screen or answers on standard input (Enter
+// continues or closes a message, a number picks a choice or a panel's button).
 class StorySession : public Host::Component, public Player::ContentListener {
 public:
     struct Options {
@@ -44,6 +52,10 @@ public:
     // The view the dialogue goes to (after Start).
     std::shared_ptr<ConsoleTextBoxView> View() const { return view; }
     const Player::UI::GameUILayer& Layer() const { return layer; }
+    const std::shared_ptr<LocalChoiceHost>& ChoiceHost() const { return host; }
+    const std::shared_ptr<Player::UI::GameUIBridge>& Bridge() const { return bridge; }
+    // The back key: closes the backlog, else cancels the top modal, else turns auto mode off.
+    void OnBack();
     bool Failed() const { return failed; }
 
     // ContentListener
@@ -70,13 +82,24 @@ private:
     bool FollowQuickTimeGame();
 
     Options options;
-    // Prints a message once the in-game stack shows it; true while one is open.
+    // Prints a modal once the in-game stack shows it; true while one is open.
     bool FollowMessage();
     void TapOn(Host::Component& element);
+    // A line typed while an in-game modal is open.
+    void AnswerModal(const std::string& line);
+    // Autoplay's press on the open modal or the first choice; false when there is none.
+    bool AutoPress();
+    void LoadLocalLists();
+    void CloseModalsLater();
+    // Keys pick choices from the first one down.
+    void FollowChoices();
+    std::weak_ptr<Host::GameObject> firstChoice;
 
     std::shared_ptr<ConsoleTextBoxView> view;
     Player::UI::GameUILayer layer;
     std::shared_ptr<Player::UI::GameUIBridge> bridge;
+    std::shared_ptr<Player::BacklogRecorder> backlog;
+    std::shared_ptr<LocalChoiceHost> host;
     bool messagePrinted = false;
     std::shared_ptr<Player::Drama::DramaData> drama;
     std::shared_ptr<Player::Drama::DramaData::Episode> episode;

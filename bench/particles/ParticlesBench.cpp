@@ -174,7 +174,8 @@ void BM_ReadBundleAndAtlas(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBundleAndAtlas);
 
-// The baseline: simdjson's DOM parse of the same two texts with a fresh parser each, as the reader does.
+// The baseline: simdjson's DOM parse of the same two texts with a fresh parser each (the reader
+// keeps one parser per thread; the next baseline shows what a reused parser saves).
 void BM_BareSimdjsonParse(benchmark::State& state) {
     const std::string bundle = BundleText(), atlas = AtlasText();
     for (auto _ : state) {
@@ -188,5 +189,19 @@ void BM_BareSimdjsonParse(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bundle.size() + atlas.size()));
 }
 BENCHMARK(BM_BareSimdjsonParse);
+
+void BM_BareSimdjsonParseReusedParser(benchmark::State& state) {
+    const std::string bundle = BundleText(), atlas = AtlasText();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        for (const std::string* text : {&bundle, &atlas}) {
+            simdjson::padded_string padded(*text);
+            auto parsed = parser.parse(padded);
+            benchmark::DoNotOptimize(parsed.error());
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bundle.size() + atlas.size()));
+}
+BENCHMARK(BM_BareSimdjsonParseReusedParser);
 
 } // namespace

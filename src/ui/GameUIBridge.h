@@ -9,6 +9,7 @@
 
 namespace Quillora::Player::UI {
 
+class GameModalUI;
 class GameUIView;
 class IPremiumChoiceHost;
 
@@ -16,8 +17,8 @@ class IPremiumChoiceHost;
 // interface, and a few operations for the play controller. It holds no story state; it forwards,
 // and reports what it shows to the host.
 //
-// Until the in-game choice list and yes/no modal exist, choices and yes/no questions go to the
-// terminal view, which also keeps printing the lines.
+// A terminal view, when given, also prints the lines and choices (and takes yes/no questions when
+// the layer has no in-game modal stack); its picks go through the same price check.
 class GameUIBridge : public TextBoxView, public RenderTargetModule {
 public:
     // A bridge over GameUIView::Instance(), installed as the dialogue module's view (which at once
@@ -54,11 +55,31 @@ public:
     // ---- for the play controller ----
     // True when a modal went away; false for none or one that ignores the back key.
     bool CancelTopModal();
+    void CloseBacklog();
+    void ShowChapterEnd(bool freeRestart, std::function<void()> onRestart, std::function<void()> onContinue,
+                        std::function<void()> onDramaList);
+    // A null onSelectSeason hides that button.
+    void ShowGameEnd(std::function<void()> onRestartChapter, std::function<void()> onRestartEpisode,
+                     std::function<void()> onSelectSeason, std::function<void()> onDramaList);
     void SetJapaneseText(bool on);
     bool IsJapaneseText() const;
 
+    // A choice button's press: a free choice is taken at once, a priced one after the host
+    // reports it bought. Presses of a question set are ignored while one of its purchases runs
+    // and once a choice of it was taken.
+    struct QuestionSet {
+        bool purchasing = false;
+        bool taken = false;
+    };
+    void ProcessQuestion(const std::string& purchaseId, const std::function<void()>& onComplete,
+                         const std::shared_ptr<QuestionSet>& set);
+
 private:
     void OnBacklogVisible(bool visible);
+    GameModalUI* Modals() const;
+
+    std::shared_ptr<QuestionSet> questions = std::make_shared<QuestionSet>();
+    std::weak_ptr<GameUIBridge> self; // set by Create
 
     GameUIView* view = nullptr;
     std::shared_ptr<TextBoxView> terminal;

@@ -12,82 +12,18 @@
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 #include "player/engine/Engine.h"
+#include "ui/GameModalUI.h"
 #include "ui/GameTextUI.h"
 #include "ui/GameUIView.h"
+#include "ui/LayerWidgets.h"
 #include "ui/ModalMessage.h"
 #include "ui/ModalUI.h"
 #include "ui/UiWidgets.h"
 
 namespace Quillora::Player::UI {
 
-namespace {
-
 using Host::UI::RectTransform;
-
-constexpr Host::Color PanelColor{0.06f, 0.07f, 0.11f, 1};
-constexpr Host::Color SpeakerColor{0.62f, 0.38f, 0.2f, 1};
-constexpr Host::Color ButtonOnColor{0.85f, 0.66f, 0.3f, 1};
-constexpr Host::Color ButtonOffColor{0.22f, 0.24f, 0.3f, 1};
-constexpr Host::Color TextColor{0.96f, 0.95f, 0.9f, 1};
-constexpr Host::Color DimColor{0, 0, 0, 0.55f};
-constexpr Host::Color MessageColor{0.93f, 0.9f, 0.84f, 1};
-constexpr Host::Color MessageTextColor{0.1f, 0.1f, 0.14f, 1};
-
-RectTransform* Rect(const char* name, Host::GameObject* parent, Host::Vec2 anchorMin, Host::Vec2 anchorMax,
-                    Host::Vec2 pivot, Host::Vec2 position, Host::Vec2 size) {
-    auto* rt = RectTransform::Create(name, parent);
-    rt->Set(anchorMin, anchorMax, pivot, position, size);
-    return rt;
-}
-
-RectTransform* Filling(const char* name, Host::GameObject* parent, float left = 0, float bottom = 0, float right = 0,
-                       float top = 0) {
-    auto* rt = RectTransform::Create(name, parent);
-    rt->Stretch(left, bottom, right, top);
-    return rt;
-}
-
-Host::UI::Image* AddImage(RectTransform* rt, Host::Color color, bool raycastTarget = false) {
-    auto* image = rt->GetGameObject()->AddComponent<Host::UI::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(raycastTarget);
-    rt->GetGameObject()->AddComponent<WidgetImage>();
-    return image;
-}
-
-Host::UI::Text* AddText(RectTransform* rt, const Host::TextSettings& settings, Host::Color color, std::string_view text = {}) {
-    auto* widget = rt->GetGameObject()->AddComponent<Host::UI::Text>();
-    widget->SetSettings(settings);
-    widget->SetColor(color);
-    widget->SetRaycastTarget(false);
-    widget->SetText(text);
-    rt->GetGameObject()->AddComponent<WidgetText>();
-    return widget;
-}
-
-Host::TextSettings Settings(int size, Host::TextAnchor alignment, bool wrap = true) {
-    Host::TextSettings settings;
-    settings.style.size = size;
-    settings.alignment = alignment;
-    settings.wrap = wrap;
-    return settings;
-}
-
-Host::UI::Button* AddButton(RectTransform* rt, Host::Color color, const char* label, int size, std::function<void()> onClick) {
-    auto* image = AddImage(rt, color, true);
-    auto* button = rt->GetGameObject()->AddComponent<Host::UI::Button>();
-    button->SetTargetGraphic(image);
-    button->onClick.AddListener(std::move(onClick));
-    AddText(Filling("Label", rt->GetGameObject()), Settings(size, Host::TextAnchor::MiddleCenter, false), TextColor, label);
-    return button;
-}
-
-template <class T>
-T* Element(Host::Component* c) {
-    return c->GetGameObject()->GetComponent<T>();
-}
-
-} // namespace
+using namespace LayerWidgets;
 
 GameUILayer GameUILayer::Create(Host::Vec2 referenceResolution) {
     GameUILayer layer;
@@ -173,7 +109,7 @@ GameUILayer GameUILayer::Create(Host::Vec2 referenceResolution) {
 
     // ---- Modal stack ----
     auto* modalArea = Filling("Modals", canvasObject);
-    layer.modals = modalArea->GetGameObject()->AddComponent<ModalUI>();
+    layer.modals = modalArea->GetGameObject()->AddComponent<GameModalUI>();
     layer.modals->rebuildLayout = [modalArea] { Host::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(modalArea); };
     AddImage(Filling("Dim", modalArea->GetGameObject()), DimColor, true);
     auto* messageRect = Rect("Message", modalArea->GetGameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 320});
@@ -200,6 +136,7 @@ GameUILayer GameUILayer::Create(Host::Vec2 referenceResolution) {
     layer.view->_textBox = box;
     layer.view->_modal = layer.modals;
     layer.view->_canvas = widgetCanvas;
+    layer.panels = GameUIPanels::Build(canvasObject, modalArea->GetGameObject(), panel, layer.view);
     Engine::SetPointerOverUI([] { return Host::UI::EventSystem::IsPointerOverUI(); });
     top->SetActive(true);
     return layer;

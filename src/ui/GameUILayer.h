@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/core/Math.h"
+#include "ui/GameUIPanels.h"
 
 namespace Host {
 class Camera;
@@ -24,8 +25,8 @@ class ModalUI;
 
 // The in-game layer built in code on the host's widgets: a camera drawing above the stage, a
 // canvas scaled with the screen from a reference resolution (the stage canvas, matched by height),
-// the dialogue box at the bottom and the in-game modal stack with its message view above
-// everything, and an event system. Only buttons and modal backgrounds are raycast targets, so a
+// the dialogue box at the bottom, the choice list and backlog panel (GameUIPanels) and the in-game
+// modal stack with its views above everything, and an event system. Only buttons and modal backgrounds are raycast targets, so a
 // tap anywhere else reaches the story.
 struct GameUILayer {
     // The render layer of everything the in-game layer draws.
@@ -49,6 +50,7 @@ struct GameUILayer {
     ModalUI* modals = nullptr;
     ModalMessage* message = nullptr;
     Host::UI::Button* okButton = nullptr;
+    GameUIPanels panels;
 
     static GameUILayer Create(Host::Vec2 referenceResolution);
     // The design size (the stage canvas of the chapter); ignored when not above 0.

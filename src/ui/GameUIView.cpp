@@ -5,7 +5,9 @@
 #include "host/core/Log.h"
 #include "host/render/Camera.h"
 #include "host/render/RenderTarget.h"
+#include "ui/BacklogUI.h"
 #include "ui/GameTextUI.h"
+#include "ui/QuestionUI.h"
 
 namespace Quillora::Player::UI {
 
@@ -26,10 +28,25 @@ GameUIView* GameUIView::Instance() { return instance; }
 
 void GameUIView::SetJapaneseText(bool on) {
     if (_textBox) _textBox->SetJapaneseText(on);
+    if (_questions) _questions->japaneseText = on;
 }
 
 void GameUIView::OnBacklogBtn() {
     if (onBacklogVisibility) onBacklogVisibility(true);
+}
+
+void GameUIView::ShowBacklog(const std::string& text) {
+    if (!_backlog) return;
+    _backlog->SetVisible(true);
+    _backlog->SetText(text);
+    _backlog->onClosed = [self = Weak<GameUIView>()] {
+        if (auto view = self.lock(); view && view->onBacklogVisibility) view->onBacklogVisibility(false);
+    };
+}
+
+void GameUIView::CloseBacklog() {
+    if (_backlog) _backlog->SetVisible(false);
+    if (onBacklogVisibility) onBacklogVisibility(false);
 }
 
 std::optional<UiCanvas::Layout> GameUIView::LayoutFor(int width, int height, const UiCanvas::Layout& current,

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "host/core/Component.h"
 #include "host/core/Math.h"
@@ -13,8 +14,10 @@ class RenderTarget;
 
 namespace Quillora::Player::UI {
 
+class BacklogUI;
 class GameTextUI;
 class ModalUI;
+class QuestionUI;
 
 // The canvas of a layer as its drawing into a render target sees it: the rectangle's offsets,
 // pivot and scale, and its scaler.
@@ -40,8 +43,8 @@ public:
     virtual std::optional<Scaler> GetScaler() = 0;
 };
 
-// The in-game layer over the stage: the dialogue box and the in-game modal stack with the camera
-// and canvas that draw them. (The choice list and the backlog panel come with the in-game modals.)
+// The in-game layer over the stage: the dialogue box, the choice list, the backlog panel and the
+// in-game modal stack with the camera and canvas that draw them.
 class GameUIView : public Host::Component {
 public:
     static constexpr const char* UnsupportedScalerMessage = "Canvas Scaler mode not supported.";
@@ -50,7 +53,9 @@ public:
 
     Host::Camera* _camera = nullptr;
     GameTextUI* _textBox = nullptr;
+    QuestionUI* _questions = nullptr;
     ModalUI* _modal = nullptr;
+    BacklogUI* _backlog = nullptr;
     UiCanvas* _canvas = nullptr;
 
     std::function<void(bool)> onBacklogVisibility;
@@ -63,6 +68,10 @@ public:
     void SetJapaneseText(bool on);
     // The backlog button.
     void OnBacklogBtn();
+    // Shows the backlog panel with the text; closing it reports the backlog hidden.
+    void ShowBacklog(const std::string& text);
+    // Hides the panel and reports it hidden (the panel's close action reports it too).
+    void CloseBacklog();
     // Draws the layer once into the target, the typing text complete, laid out for the target's
     // size; the canvas's layout is put back afterwards. Nothing for a target or canvas of no size.
     void RenderTo(Host::RenderTarget* target);

@@ -20,25 +20,6 @@
 
 using namespace Quillora;
 
-namespace {
-
-// The pixels of a screen rectangle of a frame (both with the origin at the bottom left).
-Host::Image Crop(const Host::Image& frame, const Host::Rect& r) {
-    Host::Image out;
-    const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(frame.width, static_cast<int>(r.XMax()));
-    const int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(frame.height, static_cast<int>(r.YMax()));
-    out.width = std::max(0, x1 - x0);
-    out.height = std::max(0, y1 - y0);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const auto c = frame.At(x, y);
-            out.rgba.insert(out.rgba.end(), {c.r, c.g, c.b, c.a});
-        }
-    return out;
-}
-
-} // namespace
-
 TEST(SampleChapterFrames, AutoplayTapsThroughTheFirstChapterAndItsKeyFramesMatch) {
     Testing::TempDir folder{"sample-frames"};
     ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, folder.Path().string()));
@@ -66,7 +47,7 @@ TEST(SampleChapterFrames, AutoplayTapsThroughTheFirstChapterAndItsKeyFramesMatch
             auto image = loop.ReadScreen();
             if (!image) return {};
             const auto& layer = session->Layer();
-            return Crop(*image, layer.ScreenRect(*layer.textPanel->GetGameObject()));
+            return Testing::Crop(*image, layer.ScreenRect(*layer.textPanel->GetGameObject()));
         };
         EXPECT_TRUE(Testing::MatchesGolden(frameAt("The last ferry"), "sample_ch1_first_line", 24, 60));
         EXPECT_TRUE(Testing::MatchesGolden(frameAt("You are the keeper"), "sample_ch1_speaker", 24, 60));

@@ -14,6 +14,7 @@ set(rules
   "src/player/particles|host/,player/particles/"
   "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,platform/video/,player/stage/"
   "src/ui|host/,resources/,player/,ui/"
+  "src/ui/menu|host/,resources/,player/,ui/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"
   "src/platform|host/,resources/,platform/"

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/core/Math.h"
 #include "host/render/Image.h"
 #include "support/TempDir.h"
 
@@ -58,5 +59,21 @@ inline ::testing::AssertionResult MatchesGolden(const Host::Image& actual, const
     if (differing > allowedPixels) return fail(std::to_string(differing) + " pixels differ", &diff);
     return ::testing::AssertionSuccess();
 }
+
+// The pixels of a screen rectangle of a frame (both with the origin at the bottom left).
+inline Host::Image Crop(const Host::Image& frame, const Host::Rect& r) {
+    Host::Image out;
+    const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(frame.width, static_cast<int>(r.XMax()));
+    const int y0 = std::max(0, static_cast<int>(r.y)), y1 = std::min(frame.height, static_cast<int>(r.YMax()));
+    out.width = std::max(0, x1 - x0);
+    out.height = std::max(0, y1 - y0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const auto c = frame.At(x, y);
+            out.rgba.insert(out.rgba.end(), {c.r, c.g, c.b, c.a});
+        }
+    return out;
+}
+
 
 } // namespace Quillora::Testing

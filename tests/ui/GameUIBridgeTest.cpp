@@ -22,7 +22,7 @@ namespace {
 struct RecordingHost : IPremiumChoiceHost {
     std::vector<std::string> calls;
     int GetPrice(const std::string&) override { return 0; }
-    void Purchase(const std::string&, std::function<void()>) override {}
+    void Purchase(const std::string&, std::function<void()>, std::function<void()>) override {}
     std::string GetBacklogText() override { return {}; }
     void OnTextBoxVisible(bool v) override { calls.push_back(v ? "box shown" : "box hidden"); }
     void OnQuestionsVisible(bool v) override { calls.push_back(v ? "questions shown" : "questions hidden"); }

@@ -143,6 +143,16 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
         }
     }
     ok = WriteRecord(output / Player::Drama::DramaData::FileName, *drama.drama) && ok;
+    std::string prices = "rubies " + std::to_string(drama.rubies) + "\n";
+    for (const auto& [key, price] : drama.prices) prices += "price " + key + " " + std::to_string(price) + "\n";
+    std::string texts;
+    for (const auto& [key, value] : drama.texts) texts += key + " " + value + "\n";
+    auto write = [&](const char* name, const std::string& content) {
+        return Host::Storage::ReplaceFile((output / name).string(),
+                                          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(content.data()),
+                                                                        content.size()));
+    };
+    ok = write("prices.txt", prices) && write("texts.txt", texts) && ok;
     if (ok)
         std::printf("storykit: built %zu chapter(s), %zu sound(s) and %zu picture(s) into %s\n", index, sounds.size(),
                     art.size(), output.string().c_str());

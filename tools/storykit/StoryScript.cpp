@@ -575,6 +575,20 @@ DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors)
             chapter->assets.push_back(chapter->path);
             episode->chapters.push_back(chapter);
             result.chapterSources.push_back(file);
+        } else if (keyword == "rubies" || keyword == "price") {
+            std::string key = keyword == "price" ? std::string(Word(rest)) : std::string();
+            std::string number(Word(rest));
+            char* end = nullptr;
+            long value = std::strtol(number.c_str(), &end, 10);
+            if (number.empty() || *end || value < 0 || value > 1000000 || !rest.empty() ||
+                (keyword == "price" && key.empty()))
+                return error(keyword == "price" ? "expected \"price <purchase key> <rubies>\"" : "expected \"rubies <count>\"");
+            if (keyword == "price") result.prices.emplace_back(key, static_cast<int>(value));
+            else result.rubies = static_cast<int>(value);
+        } else if (keyword == "text") {
+            std::string key(Word(rest));
+            if (key.empty() || rest.empty()) return error("expected \"text <KEY> <text>\"");
+            result.texts.emplace_back(key, std::string(rest));
         } else error("unknown line \"" + std::string(keyword) + "\"");
     });
     if (drama->episodes.empty()) errors.push_back({0, "the drama has no episode"});

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player/story/Chapter.h"
@@ -16,6 +17,9 @@
 //   orientation portrait|landscape
 //   episode <id> <name...>
 //   chapter <id> <source file>        (belongs to the last episode; data file "<id>.chapter")
+//   rubies <count>                     the rubies a local player starts with
+//   price <purchase key> <rubies>      the price of a premium choice in a local play
+//   text <KEY> <text...>               a text of the player's text table
 //
 // A chapter source holds jump blocks of commands, one a line ('#' starts a comment line):
 //   block <id>
@@ -53,6 +57,12 @@ std::shared_ptr<Player::Chapter> ParseChapter(std::string_view source, const std
 struct DramaSource {
     std::shared_ptr<Player::Drama::DramaData> drama;
     std::vector<std::string> chapterSources;
+    // For a play without a server: the starting rubies, the premium choices' prices and the text
+    // table, written as "prices.txt" ("rubies N", then "price <key> <rubies>" lines) and
+    // "texts.txt" ("<KEY> <text>" lines).
+    int rubies = 0;
+    std::vector<std::pair<std::string, int>> prices;
+    std::vector<std::pair<std::string, std::string>> texts;
 };
 
 DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors);

@@ -19,10 +19,10 @@ constexpr float BackInOutS = 1.70158f * 1.525f;
         Body                                                       \
     }
 
-QUILLORA_EASE(LinearEase, return c * t / d + b;)
+constexpr EaseFunction LinearEase = &EaseCurves::Linear;
+constexpr EaseFunction OutQuad = &EaseCurves::OutQuad;
 
 QUILLORA_EASE(InQuad, t /= d; return c * t * t + b;)
-QUILLORA_EASE(OutQuad, t /= d; return -c * t * (t - 2) + b;)
 QUILLORA_EASE(InOutQuad, t /= d / 2; if (t < 1) return c / 2 * t * t + b; t -= 1;
               return -c / 2 * (t * (t - 2) - 1) + b;)
 QUILLORA_EASE(InCubic, t /= d; return c * t * t * t + b;)
@@ -95,13 +95,26 @@ constexpr std::array<std::pair<std::string_view, EaseFunction>, EaseFunctions::C
     {EaseFunctions::Linear, LinearEase},
 }};
 
+static_assert(Curves[EaseFunctions::LinearIndex].second == LinearEase);
+static_assert(Curves[EaseFunctions::OutQuadIndex].second == OutQuad);
+
 } // namespace
 
-EaseFunction EaseFunctions::Get(std::string_view name) {
-    for (const auto& [curveName, curve] : Curves)
-        if (curveName == name) return curve;
-    return LinearEase;
+constinit const std::array<EaseFunction, EaseFunctions::Count> EaseFunctions::Table = [] {
+    std::array<EaseFunction, Count> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = Curves[i].second;
+    return table;
+}();
+
+std::uint8_t EaseFunctions::IndexOf(std::string_view name) {
+    // Every particle asks on its start; the commonest answer first.
+    if (name == Linear) return LinearIndex;
+    for (std::size_t i = 0; i < Curves.size(); ++i)
+        if (Curves[i].first == name) return std::uint8_t(i);
+    return LinearIndex;
 }
+
+EaseFunction EaseFunctions::Get(std::string_view name) { return Table[IndexOf(name)]; }
 
 std::string_view EaseFunctions::NameAt(int n) {
     return n >= 0 && n < Count ? Curves[std::size_t(n)].first : std::string_view{};

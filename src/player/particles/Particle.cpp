@@ -17,14 +17,14 @@ Host::Color TintColor(int value) {
     return {float((v >> 16) & 255u) / 255, float((v >> 8) & 255u) / 255, float(v & 255u) / 255, 1};
 }
 
-EaseFunction EaseOr(const std::string& name, std::string_view fallback) {
-    return EaseFunctions::Get(name.empty() ? fallback : std::string_view(name));
+std::uint8_t EaseOr(const std::string& name, std::string_view fallback) {
+    return EaseFunctions::IndexOf(name.empty() ? fallback : std::string_view(name));
 }
 
 } // namespace
 
 Particle::Particle(const BundleData::Emitter& emitter, std::shared_ptr<const ParticleVisual> visual)
-    : look(std::move(visual)), settings(&emitter.particleSettings), gravityOn(emitter.useGravity),
+    : settings(&emitter.particleSettings), gravityOn(emitter.useGravity), look(std::move(visual)),
       gravity(emitter.gravity), floor(emitter.useFloor ? emitter.floorY : -1) {}
 
 SpawnerPtr Particle::Spawn(SpawnCallback& callback, const BundleData::Spawn& record) {
@@ -51,14 +51,12 @@ void Particle::Init(SpawnCallback& callback) {
     } else if (s.useMotion) {
         float distance = random.Range(s.distanceMin, s.distanceMax);
         velocity = Host::Vec2{std::cos(rotation), std::sin(rotation)} * (distance * 0.8f * 0.8f);
-        travelEase = EaseFunctions::Get(s.distanceEase);
+        travelEase = EaseFunctions::IndexOf(s.distanceEase);
     }
 
     if (s.useTint) {
-        tintStart = TintColor(s.tintStart);
-        tintEnd = TintColor(s.tintEnd);
-        tintEase = EaseFunctions::Get(s.tintEase);
-        color = tintStart;
+        tintEase = EaseFunctions::IndexOf(s.tintEase);
+        color = TintColor(s.tintStart);
     } else {
         color = {1, 1, 1, 1};
     }
@@ -66,12 +64,8 @@ void Particle::Init(SpawnCallback& callback) {
     if (s.useAlpha) {
         alphaStart = random.Range(s.alphaStartMin, s.alphaStartMax);
         alphaChange = random.Range(s.alphaEndMin, s.alphaEndMax) - alphaStart;
-        alphaEase = s.alphaEase.empty() ? nullptr : EaseFunctions::Get(s.alphaEase);
-        if (s.fadeIn) {
-            fadeInLength = lifetime * s.fadeInDurationFac;
-            fadeInRest = lifetime * (1 - s.fadeInDurationFac);
-            fadeInEase = EaseOr(s.fadeInEase, DefaultInEase);
-        }
+        alphaEase = s.alphaEase.empty() ? EaseFunctions::NoCurve : EaseFunctions::IndexOf(s.alphaEase);
+        if (s.fadeIn) fadeInEase = EaseOr(s.fadeInEase, DefaultInEase);
     }
 
     if (s.useRotation) {
@@ -82,22 +76,20 @@ void Particle::Init(SpawnCallback& callback) {
 
     if (s.useScale) {
         if (s.uniformScale) {
-            xScaleEase = yScaleEase = EaseFunctions::Get(s.scaleEase);
+            xScaleEase = yScaleEase = EaseFunctions::IndexOf(s.scaleEase);
             float start = random.Range(s.scaleStartMin, s.scaleStartMax);
             float end = random.Range(s.scaleEndMin, s.scaleEndMax);
             scaleStart = {start, start};
             scaleChange = {end - start, end - start};
         } else {
-            xScaleEase = EaseFunctions::Get(s.scaleXEase);
-            yScaleEase = EaseFunctions::Get(s.scaleYEase);
+            xScaleEase = EaseFunctions::IndexOf(s.scaleXEase);
+            yScaleEase = EaseFunctions::IndexOf(s.scaleYEase);
             scaleStart.x = random.Range(s.scaleXStartMin, s.scaleXStartMax);
             scaleStart.y = random.Range(s.scaleYStartMin, s.scaleYStartMax);
             scaleChange.x = random.Range(s.scaleXEndMin, s.scaleXEndMax) - scaleStart.x;
             scaleChange.y = random.Range(s.scaleYEndMin, s.scaleYEndMax) - scaleStart.y;
         }
         if (s.scaleIn) {
-            scaleInLength = lifetime * s.scaleInDurationFac;
-            scaleInRest = lifetime * (1 - s.scaleInDurationFac);
             scaleInEase = EaseOr(s.scaleInEase, DefaultInEase);
             scale = {0, 0};
         } else {
@@ -119,11 +111,12 @@ void Particle::Init(SpawnCallback& callback) {
     }
 }
 
-void Particle::Update(float dt, SpawnCallback& callback) {
+// Inlined into both callers below, so the loop over a list makes no call per live particle.
+[[gnu::always_inline]] inline void Particle::Advance(float dt, float step, SpawnCallback& callback) {
     const auto& s = *settings;
     age += dt;
-    if (age > lifetime) return Death(callback);
-    const float step = dt / StepSeconds;
+    if (age > lifetime) [[unlikely]]
+        return Death(callback);
 
     if (gravityOn) {
         position = position + velocity * step;
@@ -137,32 +130,36 @@ void Particle::Update(float dt, SpawnCallback& callback) {
             if (s.stopOnBounce) return Death(callback);
         }
     } else if (s.useMotion) {
-        position = startPosition + velocity * travelEase(age, 0, 1, lifetime);
+        position = startPosition + velocity * Ease(travelEase, age, 0, 1, lifetime);
     }
 
     if (s.useTint) {
-        float k = std::clamp(tintEase(age, 0, 1, lifetime), 0.0f, 1.0f);
+        float k = std::clamp(Ease(tintEase, age, 0, 1, lifetime), 0.0f, 1.0f);
+        const Host::Color tintStart = TintColor(s.tintStart), tintEnd = TintColor(s.tintEnd);
         color = {tintStart.r + (tintEnd.r - tintStart.r) * k, tintStart.g + (tintEnd.g - tintStart.g) * k,
                  tintStart.b + (tintEnd.b - tintStart.b) * k, tintStart.a + (tintEnd.a - tintStart.a) * k};
     }
 
     if (s.useAlpha) {
         auto curve = [&](float t, float d) {
-            if (alphaEase) return alphaEase(t, alphaStart, alphaChange, d);
+            if (alphaEase != EaseFunctions::NoCurve) return Ease(alphaEase, t, alphaStart, alphaChange, d);
             return d > 0 ? alphaStart + alphaChange * t / d : alphaStart + alphaChange;
         };
-        if (s.fadeIn && age < fadeInLength) color.a = fadeInEase(age, 0, alphaStart, fadeInLength);
-        else if (s.fadeIn) color.a = curve(age - fadeInLength, fadeInRest);
+        const float fadeInLength = lifetime * s.fadeInDurationFac;
+        if (s.fadeIn && age < fadeInLength) color.a = Ease(fadeInEase, age, 0, alphaStart, fadeInLength);
+        else if (s.fadeIn) color.a = curve(age - fadeInLength, lifetime * (1 - s.fadeInDurationFac));
         else color.a = curve(age, lifetime);
     }
 
     if (s.useRotation) rotation += turnRate * step;
 
     if (s.useScale) {
-        auto axis = [&](EaseFunction ease, float start, float change) {
-            if (s.scaleIn && age < scaleInLength) return scaleInEase(age, 0, start, scaleInLength);
-            if (s.scaleIn) return ease(age - scaleInLength, start, change, scaleInRest);
-            return ease(age, start, change, lifetime);
+        const float scaleInLength = lifetime * s.scaleInDurationFac;
+        auto axis = [&](std::uint8_t ease, float start, float change) {
+            if (s.scaleIn && age < scaleInLength) return Ease(scaleInEase, age, 0, start, scaleInLength);
+            if (s.scaleIn)
+                return Ease(ease, age - scaleInLength, start, change, lifetime * (1 - s.scaleInDurationFac));
+            return Ease(ease, age, start, change, lifetime);
         };
         scale.x = axis(xScaleEase, scaleStart.x, scaleChange.x);
         scale.y = s.uniformScale ? scale.x : axis(yScaleEase, scaleStart.y, scaleChange.y);
@@ -181,12 +178,24 @@ void Particle::Update(float dt, SpawnCallback& callback) {
     }
 }
 
-void Particle::SpawnEvent(SpawnCallback& callback, const std::vector<BundleData::Spawn>& list) {
+void Particle::Update(float dt, SpawnCallback& callback) { Advance(dt, dt / StepSeconds, callback); }
+
+std::size_t Particle::UpdateAll(std::span<Particle> list, float dt, SpawnCallback& callback) {
+    const float step = dt / StepSeconds;
+    std::size_t finishedCount = 0;
+    for (Particle& particle : list) {
+        if (!particle.finished) particle.Advance(dt, step, callback);
+        finishedCount += particle.finished;
+    }
+    return finishedCount;
+}
+
+[[gnu::noinline]] void Particle::SpawnEvent(SpawnCallback& callback, const std::vector<BundleData::Spawn>& list) {
     if (!settings->useSpawns) return;
     for (const auto& record : list) Spawn(callback, record);
 }
 
-void Particle::Death(SpawnCallback& callback) {
+[[gnu::noinline]] void Particle::Death(SpawnCallback& callback) {
     SpawnEvent(callback, settings->spawn.onComplete);
     finished = true;
     if (settings->useChilds)

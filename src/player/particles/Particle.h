@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "host/core/Math.h"
@@ -19,42 +21,46 @@ struct Particle {
 
     void Init(SpawnCallback& callback);
     void Update(float dt, SpawnCallback& callback);
+    // Updates every particle of `list` not finished yet, in order; answers how many of the list
+    // have finished (before or during this update). Updating never emits particles.
+    static std::size_t UpdateAll(std::span<Particle> list, float dt, SpawnCallback& callback);
     SpawnerPtr Spawn(SpawnCallback& callback, const BundleData::Spawn& record);
     // 1 for the settings' blendMode 0, else 0 (the renderers' blending flag).
     float BlendFlag() const { return settings->blendMode == 0 ? 1.0f : 0.0f; }
 
-    Host::Vec2 position;
-    Host::Vec2 scale{1, 1};
-    float rotation = 0;
-    Host::Color color{1, 1, 1, 1};
-    bool finished = false;
+    // Kept small and laid out by use: what every update of a moving, fading, turning, scaling
+    // particle reads comes first (under two cache lines); curves are indices into
+    // EaseFunctions::Table, and what follows from the settings alone (tints, fade and scale-in
+    // spans) is worked out from them when used.
     float age = 0;
-    std::shared_ptr<const ParticleVisual> look;
     float lifetime = 0;
-    Host::Vec2 velocity;
-    Host::Vec2 startPosition;
-    EaseFunction travelEase = nullptr;
     const BundleData::Settings* settings;
-    Host::Color tintStart, tintEnd;
-    EaseFunction tintEase = nullptr;
-    float alphaStart = 0, alphaChange = 0;
-    EaseFunction alphaEase = nullptr;
-    float fadeInLength = 0, fadeInRest = 0;
-    EaseFunction fadeInEase = nullptr;
-    float turnRate = 0;
-    Host::Vec2 scaleStart, scaleChange;
-    EaseFunction xScaleEase = nullptr, yScaleEase = nullptr;
-    float scaleInLength = 0, scaleInRest = 0;
-    EaseFunction scaleInEase = nullptr;
+    bool finished = false;
+    bool halfwayPending = false;
     bool gravityOn = false;
+    std::uint8_t travelEase = EaseFunctions::NoCurve;
+    std::uint8_t alphaEase = EaseFunctions::NoCurve;   // NoCurve: straight line, no call
+    std::uint8_t xScaleEase = EaseFunctions::NoCurve, yScaleEase = EaseFunctions::NoCurve;
+    std::uint8_t tintEase = EaseFunctions::NoCurve;
+    std::uint8_t fadeInEase = EaseFunctions::NoCurve, scaleInEase = EaseFunctions::NoCurve;
+    Host::Vec2 position;
+    Host::Vec2 startPosition;
+    Host::Vec2 velocity;
+    Host::Color color{1, 1, 1, 1};
+    float alphaStart = 0, alphaChange = 0;
+    float rotation = 0;
+    float turnRate = 0;
+    Host::Vec2 scale{1, 1};
+    Host::Vec2 scaleStart, scaleChange;
+    std::shared_ptr<const ParticleVisual> look;
     float gravity = 0;
     float floor = -1;
     float bounceFactor = 0;
     float frictionKeep = 0;
-    bool halfwayPending = false;
     std::vector<SpawnerPtr> children;
 
 private:
+    void Advance(float dt, float step, SpawnCallback& callback);
     void SpawnEvent(SpawnCallback& callback, const std::vector<BundleData::Spawn>& list);
     void Death(SpawnCallback& callback);
 };

@@ -80,10 +80,10 @@ void ParticleEffect::Update(float dt) {
     }
     // Spawners started by particles land in the list and first run next frame. A particle that
     // finished inside its burst is not updated again, so its end spawns fire once.
-    for (std::size_t i = head; i < particles.size(); ++i)
-        if (!particles[i].finished) particles[i].Update(dt, *this);
+    const std::size_t finishedCount =
+        Particle::UpdateAll(std::span(particles).subspan(head), dt, *this);
     std::erase_if(spawners, [](const SpawnerPtr& spawner) { return spawner->finished; });
-    RemoveFinishedParticles();
+    RemoveFinishedParticles(finishedCount);
     if (renderer) renderer->UpdateParticles(Particles());
 }
 
@@ -166,10 +166,15 @@ std::shared_ptr<ParticleSequence> ParticleEffect::SpawnSequence(int id) {
     return sequence;
 }
 
-void ParticleEffect::RemoveFinishedParticles() {
+void ParticleEffect::RemoveFinishedParticles(std::size_t finishedCount) {
+    const std::size_t start = head;
     while (head < particles.size() && particles[head].finished) ++head;
-    auto finished = [](const Particle& particle) { return particle.finished; };
-    particles.erase(std::remove_if(particles.begin() + std::ptrdiff_t(head), particles.end(), finished), particles.end());
+    // Usually every finished particle is among the oldest: then nothing past `head` moves.
+    if (head - start < finishedCount) {
+        auto finished = [](const Particle& particle) { return particle.finished; };
+        particles.erase(std::remove_if(particles.begin() + std::ptrdiff_t(head), particles.end(), finished),
+                        particles.end());
+    }
     if (head > 0 && head * 2 >= particles.size()) {
         particles.erase(particles.begin(), particles.begin() + std::ptrdiff_t(head));
         head = 0;

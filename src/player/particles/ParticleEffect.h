@@ -62,7 +62,8 @@ public:
 
 private:
     void WarnLimit();
-    void RemoveFinishedParticles();
+    // `finishedCount`: how many particles from `head` on have finished.
+    void RemoveFinishedParticles(std::size_t finishedCount);
 
     std::shared_ptr<const ParticleAssets> assets;
     std::size_t maxLiveParticles;

@@ -58,11 +58,11 @@ void ParticleEmitter::Emit(float offset, std::vector<Particle>& particles, Spawn
     if (count <= 0) return;
     shape->Prepare(count);
     for (int i = 0; i < count; ++i) {
-        Particle particle(*record, look);
+        // Built in place: starting a particle may start spawners but never emits particles.
+        Particle& particle = particles.emplace_back(*record, look);
         shape->Place(*this, particle, random);
         particle.Init(callback);
         particle.Update(offset, callback);
-        particles.push_back(std::move(particle));
     }
 }
 

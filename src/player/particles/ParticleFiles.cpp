@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -51,13 +52,22 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Keys are short: a byte loop after the length check beats a call into memcmp.
+bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // `next` is where the search starts: files usually list their keys in the table's order, so the
-// field after the last one matched is tried first.
+// field after the last one matched is tried first. Names in a table are distinct, so where the
+// exact search starts does not change what it finds.
 template <class T>
 const Field<T>* FindField(std::span<const Field<T>> table, std::string_view key, std::size_t& next) {
-    if (next < table.size() && table[next].name == key) return &table[next++];
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i].name == key) {
+    const std::size_t count = table.size();
+    for (std::size_t n = 0, i = next < count ? next : 0; n < count; ++n, i = i + 1 < count ? i + 1 : 0)
+        if (SameKey(table[i].name, key)) {
             next = i + 1;
             return &table[i];
         }
@@ -164,13 +174,12 @@ private:
         path.insert(0, step);
     }
 
+    // Any JSON number as a double (whole numbers converted), false for anything else.
     static bool Number(element value, double& out) {
-        switch (value.type()) {
-        case element_type::INT64: out = double(value.get_int64().value_unsafe()); return true;
-        case element_type::UINT64: out = double(value.get_uint64().value_unsafe()); return true;
-        case element_type::DOUBLE: out = value.get_double().value_unsafe(); return true;
-        default: return false;
-        }
+        auto number = value.get_double();
+        if (number.error()) return false;
+        out = number.value_unsafe();
+        return true;
     }
 
     std::string path;
@@ -243,12 +252,17 @@ std::span<const Field<AtlasData>> TableOf(AtlasData*) {
 
 template <class T>
 std::shared_ptr<const T> ReadFile(std::string_view text, std::string* error) {
-    simdjson::dom::parser parser;
+    // One parser per thread, reused from file to file; one that grew past a large file is let go.
+    constexpr std::size_t KeptCapacity = 4 << 20;
+    thread_local std::unique_ptr<simdjson::dom::parser> kept;
+    if (!kept || kept->capacity() > KeptCapacity) kept = std::make_unique<simdjson::dom::parser>();
+    simdjson::dom::parser& parser = *kept;
     auto fail = [&](std::string message) -> std::shared_ptr<const T> {
         if (error) *error = std::move(message);
         return nullptr;
     };
-    if (parser.allocate(text.size() + 1, ParticleFiles::MaxDepth) != simdjson::SUCCESS)
+    if ((parser.capacity() < text.size() + 1 || parser.max_depth() != ParticleFiles::MaxDepth) &&
+        parser.allocate(text.size() + 1, ParticleFiles::MaxDepth) != simdjson::SUCCESS)
         return fail("(root): out of memory");
     simdjson::padded_string padded(text);
     auto parsed = parser.parse(padded);
