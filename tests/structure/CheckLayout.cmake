@@ -6,6 +6,7 @@
 # includes (<...>) are not checked.
 set(rules
   "src/host|host/"
+  "src/host/skeletal|host/core/,host/render/,host/skeletal/"
   "src/resources|host/,resources/"
   "src/player/text|host/,player/text/"
   "src/player/story|host/,resources/,player/story/"

@@ -4,11 +4,17 @@
 #include "player/stage/AnimationNode.h"
 #include "player/stage/BreathNode.h"
 #include "player/stage/CameraAlphaNode.h"
+#include "player/stage/DragonbonesAnchorNode.h"
+#include "player/stage/DragonbonesNode.h"
+#include "player/stage/DragonbonesSkinNode.h"
 #include "player/stage/DragonbonesTagsNode.h"
+#include "player/stage/DragonbonesVariantsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
 #include "player/stage/ParticlesNode.h"
 #include "player/stage/SequenceNode.h"
+#include "player/stage/SpineNode.h"
+#include "player/stage/SpineSkinNode.h"
 #include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/stage/VariantsNode.h"
@@ -31,6 +37,14 @@ void RegisterStageRecords() {
         RegisterRecords<Scene2DNodes::AnchorNode::Description>();    // AnchorNode.h
         RegisterRecords<Scene2DNodes::AnimationNode::Description>(); // AnimationNode.h
         RegisterRecords<Scene2DNodes::VariantsNode::Description>();  // VariantsNode.h
+        // Skeletal animation nodes: DragonbonesNode.h, DragonbonesAnchorNode.h, DragonbonesSkinNode.h,
+        // DragonbonesVariantsNode.h, SpineNode.h, SpineSkinNode.h
+        RegisterRecords<Scene2DNodes::DragonbonesNode::Interaction::Area, Scene2DNodes::DragonbonesNode::Interaction,
+                        Scene2DNodes::DragonbonesNode::Description, Scene2DNodes::DragonbonesAnchorNode::Description,
+                        Scene2DNodes::DragonbonesSkinNode::Description, Scene2DNodes::DragonbonesVariantsNode::Condition,
+                        Scene2DNodes::DragonbonesVariantsNode::Conditions,
+                        Scene2DNodes::DragonbonesVariantsNode::Description, Scene2DNodes::SpineNode::Description,
+                        Scene2DNodes::SpineSkinNode::Description>();
         RegisterRecords<Scene2DNodes::ParticlesNode::Description>(); // ParticlesNode.h
         RegisterRecords<Scene2DNodes::VideoNode::Description>(); // VideoNode.h
         return true;

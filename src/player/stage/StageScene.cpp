@@ -7,7 +7,11 @@
 #include "player/stage/AnimationNode.h"
 #include "player/stage/BreathNode.h"
 #include "player/stage/CameraAlphaNode.h"
+#include "player/stage/DragonbonesAnchorNode.h"
+#include "player/stage/DragonbonesNode.h"
+#include "player/stage/DragonbonesSkinNode.h"
 #include "player/stage/DragonbonesTagsNode.h"
+#include "player/stage/DragonbonesVariantsNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/ImageScrollNode.h"
 #include "player/stage/ParticleCommandSpawner.h"
@@ -15,6 +19,8 @@
 #include "player/stage/Scene2D.h"
 #include "player/stage/SceneTransitions.h"
 #include "player/stage/SequenceNode.h"
+#include "player/stage/SpineNode.h"
+#include "player/stage/SpineSkinNode.h"
 #include "player/stage/TextNode.h"
 #include "player/stage/TransformNode.h"
 #include "player/stage/VariantsNode.h"
@@ -66,6 +72,17 @@ StageScene StageScene::Create() {
     scene.anchorNodes = scene.object->AddComponent<Scene2DNodes::AnchorNode>();
     scene.animationNodes = scene.object->AddComponent<Scene2DNodes::AnimationNode>();
     scene.variantsNodes = scene.object->AddComponent<Scene2DNodes::VariantsNode>();
+    scene.hitTestCamera = MakeCamera("HitTestCamera", scene.object.get(), false);
+    scene.hitTestCamera->GetGameObject()->SetLayer(HitTestRenderLayer);
+    scene.hitTestCamera->SetCullingMask(1u << HitTestRenderLayer);
+    scene.hitTestCamera->SetBackgroundColor({0, 0, 0, 0});
+    scene.dragonbonesNodes = scene.object->AddComponent<Scene2DNodes::DragonbonesNode>();
+    scene.dragonbonesNodes->__hitTestCamera = scene.hitTestCamera;
+    scene.dragonbonesAnchorNodes = scene.object->AddComponent<Scene2DNodes::DragonbonesAnchorNode>();
+    scene.dragonbonesSkinNodes = scene.object->AddComponent<Scene2DNodes::DragonbonesSkinNode>();
+    scene.dragonbonesVariantsNodes = scene.object->AddComponent<Scene2DNodes::DragonbonesVariantsNode>();
+    scene.spineNodes = scene.object->AddComponent<Scene2DNodes::SpineNode>();
+    scene.spineSkinNodes = scene.object->AddComponent<Scene2DNodes::SpineSkinNode>();
     scene.particlesNodes = scene.object->AddComponent<Scene2DNodes::ParticlesNode>();
     scene.particleSpawner = scene.object->AddComponent<Scene2DNodes::ParticleCommandSpawner>();
     scene.videoNodes = scene.object->AddComponent<Scene2DNodes::VideoNode>(); // also the video spawner

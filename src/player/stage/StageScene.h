@@ -30,6 +30,12 @@ class BreathNode;
 class CameraAlphaNode;
 class DragonbonesTagsNode;
 } // namespace Legacy
+class DragonbonesNode;
+class DragonbonesAnchorNode;
+class DragonbonesSkinNode;
+class DragonbonesVariantsNode;
+class SpineNode;
+class SpineSkinNode;
 } // namespace Scene2DNodes
 
 // The stage's scene, set up in code: the stage object with its module and node-type components,
@@ -39,6 +45,8 @@ struct StageScene {
     static constexpr int RenderLayer = 8;
     // The render layer an object moves into while the imposter camera captures it.
     static constexpr int ImposterRenderLayer = 9;
+    // The only layer the hit-test camera draws: a node moves there for one pixel's render.
+    static constexpr int HitTestRenderLayer = 30;
     // Half the view height in world units (the stage camera's orthographic size).
     static constexpr float OrthographicSize = 5;
     // Where the cameras stand, in front of every layer (smaller z is nearer).
@@ -52,6 +60,7 @@ struct StageScene {
     Host::Camera* mainCamera = nullptr;
     Host::Camera* sceneRenderCamera = nullptr;
     Host::Camera* imposterRenderCamera = nullptr;
+    Host::Camera* hitTestCamera = nullptr; // renders on request, clears to transparent
     Scene2DNodes::TransformNode* transformNodes = nullptr;
     Scene2DNodes::ImageNode* imageNodes = nullptr;
     Scene2DNodes::SequenceNode* sequenceNodes = nullptr;
@@ -66,6 +75,12 @@ struct StageScene {
     Scene2DNodes::VariantsNode* variantsNodes = nullptr;
     Scene2DNodes::ParticlesNode* particlesNodes = nullptr;
     Scene2DNodes::ParticleCommandSpawner* particleSpawner = nullptr;
+    Scene2DNodes::DragonbonesNode* dragonbonesNodes = nullptr;
+    Scene2DNodes::DragonbonesAnchorNode* dragonbonesAnchorNodes = nullptr;
+    Scene2DNodes::DragonbonesSkinNode* dragonbonesSkinNodes = nullptr;
+    Scene2DNodes::DragonbonesVariantsNode* dragonbonesVariantsNodes = nullptr;
+    Scene2DNodes::SpineNode* spineNodes = nullptr;
+    Scene2DNodes::SpineSkinNode* spineSkinNodes = nullptr;
     Scene2DNodes::VideoNode* videoNodes = nullptr;
 
     static StageScene Create();
