@@ -32,28 +32,13 @@ GameUILayer GameUILayer::Create(Host::Vec2 referenceResolution) {
     top->SetLayer(RenderLayer);
     top->SetActive(false); // set up before anything wakes
 
-    Host::GameObject* cameraObject = Host::GameObject::Create("GameUICamera", top).get();
-    cameraObject->SetLocalPosition({0, 0, -100});
-    layer.camera = cameraObject->AddComponent<Host::Camera>();
-    layer.camera->SetOrthographicSize(OrthographicSize);
-    layer.camera->SetCullingMask(1u << RenderLayer);
-    layer.camera->SetClearFlags(Host::CameraClearFlags::Nothing);
-    layer.camera->SetClipPlanes(0.3f, 1000);
-    layer.camera->SetDepth(CameraDepth);
-    Host::GameObject::Create("EventSystem", top)->AddComponent<Host::UI::EventSystem>();
-
-    auto* canvasRect = RectTransform::Create("Canvas", top);
-    Host::GameObject* canvasObject = canvasRect->GetGameObject();
-    canvasObject->SetLayer(RenderLayer);
-    layer.canvas = canvasObject->AddComponent<Host::UI::Canvas>();
-    layer.canvas->SetWorldCamera(layer.camera);
-    layer.canvas->SetPlaneDistance(50);
-    layer.scaler = canvasObject->AddComponent<Host::UI::CanvasScaler>();
-    layer.scaler->uiScaleMode = Host::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    layer.scaler->referenceResolution = referenceResolution;
-    layer.scaler->matchWidthOrHeight = 1;
-    canvasObject->AddComponent<Host::UI::GraphicRaycaster>();
-    auto* widgetCanvas = canvasObject->AddComponent<WidgetCanvas>();
+    LayerBase base = CreateLayerBase(top, {"GameUICamera", RenderLayer, OrthographicSize, CameraDepth,
+                                           referenceResolution, 1, false});
+    layer.camera = base.camera;
+    layer.canvas = base.canvas;
+    layer.scaler = base.scaler;
+    Host::GameObject* canvasObject = base.canvasObject;
+    auto* widgetCanvas = static_cast<WidgetCanvas*>(base.widgetCanvas);
 
     // ---- Dialogue box ----
     auto* boxArea = Filling("TextBox", canvasObject);

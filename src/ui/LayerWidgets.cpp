@@ -1,6 +1,9 @@
 #include "ui/LayerWidgets.h"
 
 #include "ui/UiWidgets.h"
+#include "host/render/Camera.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/EventSystem.h"
 
 namespace Quillora::Player::UI::LayerWidgets {
 
@@ -53,6 +56,34 @@ Host::UI::Button* AddButton(RectTransform* rt, Host::Color color, const char* la
     button->onClick.AddListener(std::move(onClick));
     AddText(Filling(labelName, rt->GetGameObject()), Settings(size, Host::TextAnchor::MiddleCenter, false), TextColor, label);
     return button;
+}
+
+LayerBase CreateLayerBase(Host::GameObject* top, const LayerBaseSettings& settings) {
+    LayerBase base;
+    Host::GameObject* cameraObject = Host::GameObject::Create(settings.cameraName, top).get();
+    cameraObject->SetLocalPosition({0, 0, -100});
+    base.camera = cameraObject->AddComponent<Host::Camera>();
+    base.camera->SetOrthographicSize(settings.orthographicSize);
+    base.camera->SetCullingMask(1u << settings.renderLayer);
+    base.camera->SetClearFlags(Host::CameraClearFlags::Nothing);
+    base.camera->SetClipPlanes(0.3f, 1000);
+    base.camera->SetDepth(settings.cameraDepth);
+    if (!settings.reuseEventSystem || !Host::UI::EventSystem::Current())
+        Host::GameObject::Create("EventSystem", top)->AddComponent<Host::UI::EventSystem>();
+
+    auto* canvasRect = Host::UI::RectTransform::Create("Canvas", top);
+    base.canvasObject = canvasRect->GetGameObject();
+    base.canvasObject->SetLayer(settings.renderLayer);
+    base.canvas = base.canvasObject->AddComponent<Host::UI::Canvas>();
+    base.canvas->SetWorldCamera(base.camera);
+    base.canvas->SetPlaneDistance(50);
+    base.scaler = base.canvasObject->AddComponent<Host::UI::CanvasScaler>();
+    base.scaler->uiScaleMode = Host::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    base.scaler->referenceResolution = settings.referenceResolution;
+    base.scaler->matchWidthOrHeight = settings.matchWidthOrHeight;
+    base.canvasObject->AddComponent<Host::UI::GraphicRaycaster>();
+    base.widgetCanvas = base.canvasObject->AddComponent<WidgetCanvas>();
+    return base;
 }
 
 } // namespace Quillora::Player::UI::LayerWidgets

@@ -11,6 +11,9 @@
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 
+namespace Host { class Camera; }
+namespace Host::UI { class Canvas; class CanvasScaler; }
+
 // The pieces the in-game layer is built from in code: rectangles, images, texts and buttons on the
 // host's widgets, each with its adapter beside it. For the files that build the layer only.
 namespace Quillora::Player::UI::LayerWidgets {
@@ -35,6 +38,27 @@ Host::TextSettings Settings(int size, Host::TextAnchor alignment, bool wrap = tr
 // A button with a label in a child object of the given name.
 Host::UI::Button* AddButton(Host::UI::RectTransform* rt, Host::Color color, const char* label, int size,
                             std::function<void()> onClick, const char* labelName = "Label");
+
+// The frame every code-built layer starts from: under `top`, a camera drawing only `renderLayer`
+// above what is drawn before it, an event system (a new one, or the one already running when
+// `reuseEventSystem`), and a canvas scaled with the screen from `referenceResolution`.
+struct LayerBase {
+    Host::Camera* camera = nullptr;
+    Host::UI::Canvas* canvas = nullptr;
+    Host::UI::CanvasScaler* scaler = nullptr;
+    Host::GameObject* canvasObject = nullptr;
+    Host::Component* widgetCanvas = nullptr;
+};
+struct LayerBaseSettings {
+    const char* cameraName;
+    int renderLayer;
+    float orthographicSize;
+    float cameraDepth;
+    Host::Vec2 referenceResolution;
+    float matchWidthOrHeight;
+    bool reuseEventSystem;
+};
+LayerBase CreateLayerBase(Host::GameObject* top, const LayerBaseSettings& settings);
 
 template <class T>
 T* Element(Host::Component* c) {

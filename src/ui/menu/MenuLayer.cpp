@@ -547,28 +547,12 @@ MenuLayer MenuLayer::Create(Vec2 referenceResolution) {
     top->SetLayer(RenderLayer);
     top->SetActive(false); // set up before anything wakes
 
-    GameObject* cameraObject = GameObject::Create("MenuCamera", top).get();
-    cameraObject->SetLocalPosition({0, 0, -100});
-    layer.camera = cameraObject->AddComponent<Host::Camera>();
-    layer.camera->SetOrthographicSize(OrthographicSize);
-    layer.camera->SetCullingMask(1u << RenderLayer);
-    layer.camera->SetClearFlags(Host::CameraClearFlags::Nothing);
-    layer.camera->SetClipPlanes(0.3f, 1000);
-    layer.camera->SetDepth(CameraDepth);
-    if (!Host::UI::EventSystem::Current()) GameObject::Create("EventSystem", top)->AddComponent<Host::UI::EventSystem>();
-
-    auto* canvasRect = RectTransform::Create("Canvas", top);
-    GameObject* canvasObject = canvasRect->GetGameObject();
-    canvasObject->SetLayer(RenderLayer);
-    layer.canvas = canvasObject->AddComponent<Host::UI::Canvas>();
-    layer.canvas->SetWorldCamera(layer.camera);
-    layer.canvas->SetPlaneDistance(50);
-    layer.scaler = canvasObject->AddComponent<Host::UI::CanvasScaler>();
-    layer.scaler->uiScaleMode = Host::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    layer.scaler->referenceResolution = referenceResolution;
-    layer.scaler->matchWidthOrHeight = 0.5f;
-    canvasObject->AddComponent<Host::UI::GraphicRaycaster>();
-    canvasObject->AddComponent<WidgetCanvas>();
+    LayerBase base = CreateLayerBase(top, {"MenuCamera", RenderLayer, OrthographicSize, CameraDepth,
+                                           referenceResolution, 0.5f, true});
+    layer.camera = base.camera;
+    layer.canvas = base.canvas;
+    layer.scaler = base.scaler;
+    GameObject* canvasObject = base.canvasObject;
 
     // ---- menu ----
     auto* menuRect = Filling("Menu", canvasObject);
