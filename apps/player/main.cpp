@@ -18,6 +18,7 @@
 #include "BuildInfo.h"
 #include "ServerMode.h"
 #include "StorySession.h"
+#include "app/controller/Startup.h"
 #include "host/audio/AudioOutput.h"
 #include "host/core/Log.h"
 #include "host/core/Loop.h"
@@ -236,7 +237,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<PlayerApp::ServerMode> app;
     if (serverMode) {
         app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, options.trace);
-        if (!app->Start()) return 1;
+        // The play scene is the build's only scene: start-up launches the controller at once.
+        session->GetGameObject()->AddComponent<Player::Tellcore::EngineServicesInitializer>();
+        bool started = false;
+        Player::Tellcore::Init::Setup({}, [&] { started = app->Start(); });
+        if (!started) return 1;
     }
 
     if (interactive) {

@@ -19,6 +19,7 @@
 #include "host/storage/Storage.h"
 #include "player/engine/Engine.h"
 #include "resources/LocalDataStore.h"
+#include "SaveBenchSupport.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -26,40 +27,10 @@ namespace {
 using namespace Quillora::Player;
 using namespace Quillora::Player::Tellcore;
 
-void UseBenchFolder() {
-    static const bool once = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "quillora-bench-app").string();
-        setenv(Host::Storage::DataDirVariable, dir.c_str(), 1);
-        Host::Storage::ResetPaths();
-        return true;
-    }();
-    (void)once;
-}
-
-// A save as a chapter in the middle of a story leaves it: 200 story variables.
-SaveData::Variables TypicalVariables() {
-    SaveData::Variables v;
-    for (int i = 0; i < 200; ++i) v["var_" + std::to_string(i)] = i % 3 ? std::to_string(i * 37) : "choice_" + std::to_string(i);
-    return v;
-}
-
-struct EngineHost {
-    Host::TestLoop loop;
-    std::shared_ptr<Host::GameObject> root = Host::GameObject::Create("play");
-    Engine* engine = root->AddComponent<Engine>();
-    ~EngineHost() { root->DestroyImmediate(); }
-};
-
-std::shared_ptr<SaveData> TypicalSave() {
-    auto save = std::make_shared<SaveData>();
-    save->nickName = "Ann";
-    save->episodeId = "episode_0001";
-    save->chapterId = "chapter_0007";
-    save->commandId = "command_001234";
-    save->variables = TypicalVariables();
-    save->variablesInit = TypicalVariables();
-    return save;
-}
+using Bench::EngineHost;
+using Bench::TypicalSave;
+using Bench::TypicalVariables;
+using Bench::UseBenchFolder;
 
 void BM_LocalSaveStoreWrite(benchmark::State& state) {
     UseBenchFolder();

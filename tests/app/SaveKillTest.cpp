@@ -17,6 +17,7 @@
 #include "app/AppRecords.h"
 #include "app/LocalSaveStore.h"
 #include "app/LocalUserSettings.h"
+#include "support/MemoryDataFolder.h"
 
 namespace Quillora::Player::Tellcore {
 namespace {
@@ -87,29 +88,8 @@ int NextOf(Op kind, int n, bool save) {
     }
 }
 
-// The files of this test live in memory where the system has such a folder: a kill loses nothing
-// the page cache holds, and without the disk's flushes 200 rounds take a few seconds.
-struct MemoryDataFolder {
-    std::string saved = std::getenv(Host::Storage::DataDirVariable) ? std::getenv(Host::Storage::DataDirVariable) : "";
-    std::string folder;
-    MemoryDataFolder() {
-        if (::access("/dev/shm", W_OK) != 0) return;
-        folder = "/dev/shm/quillora-kill-" + std::to_string(::getpid());
-        setenv(Host::Storage::DataDirVariable, folder.c_str(), 1);
-        Host::Storage::ResetPaths();
-        Host::Prefs::Reload();
-    }
-    ~MemoryDataFolder() {
-        if (folder.empty()) return;
-        std::filesystem::remove_all(folder);
-        setenv(Host::Storage::DataDirVariable, saved.c_str(), 1);
-        Host::Storage::ResetPaths();
-        Host::Prefs::Reload();
-    }
-};
-
 TEST(SaveKill, KilledMidWriteLoadsTheLastOrThePreviousVersion) {
-    MemoryDataFolder memory;
+    Testing::MemoryDataFolder memory;
     Testing::ClearAppFiles();
     Testing::EngineHost host;
     {

@@ -34,6 +34,34 @@ TEST_F(NicknameResumeTest, TheEnteredNameIsStoredAndAnEmptyOneTakesTheDefault) {
     }
 }
 
+// Later names through the same handler: an empty or absent name keeps the nickname, the same
+// name changes nothing, another name is stored at once and becomes the story's "player".
+TEST_F(NicknameResumeTest, ARenameKeepsTheNicknameUnlessANewNameIsGiven) {
+    Start();
+    ASSERT_TRUE(Until([&] {
+        AnswerList("English");
+        return menu->nameInputs > 0;
+    }));
+    menu->onName(std::string("Ann"));
+    ASSERT_TRUE(Until([&] { return app->Playing(); }));
+    struct Case {
+        std::optional<std::string> entered;
+        std::string nickname;
+    };
+    for (const Case& c : {Case{std::string(), "Ann"}, Case{std::nullopt, "Ann"}, Case{std::string("Ann"), "Ann"},
+                          Case{std::string("ann"), "ann"}, Case{std::string("Bo"), "Bo"}, Case{std::string(), "Bo"}}) {
+        SCOPED_TRACE(c.entered.value_or("(none)"));
+        menu->onName(c.entered);
+        EXPECT_EQ(app->SaveStore()->GetSaveData()->nickName, c.nickname);
+        EXPECT_EQ(Player::Engine::Variables()["player"], c.nickname);
+        EXPECT_EQ(menu->playerName, c.nickname);
+        T::LocalSaveStore fresh; // written at once
+        fresh.Load(app->Session().UserId().value_or(""), "English");
+        EXPECT_EQ(fresh.GetSaveData()->nickName, c.nickname);
+    }
+    EXPECT_TRUE(app->Playing()); // the prompt's continuation does not run again
+}
+
 TEST_F(NicknameResumeTest, AnUnknownResumeCommandStartsTheChapterAndEmptiesTheBacklog) {
     Start();
     ASSERT_TRUE(PlayThrough());

@@ -2,12 +2,12 @@
 // ticket refill timer and the two local notifications.
 #include "AppController.h"
 #include "AppControllerRun.h"
+#include "UploadedSave.h"
 #include "app/LocalNotifications.h"
 #include "host/core/Log.h"
 #include "platform/CrashMetadata.h"
 #include "platform/RoutineHost.h"
 #include "player/engine/Engine.h"
-#include "resources/BinarySerializer.h"
 
 namespace Quillora::Player::Tellcore {
 
@@ -43,33 +43,16 @@ void AppController::UploadSave(Action onDone, bool showErrors) {
     }
     // The copy is taken of the save as it is sent: a checkpoint that moves the save during the
     // request must not count as uploaded.
-    BinarySerializer::WriteOptions plain;
-    plain.compression = BinarySerializer::Compression::None;
-    std::optional<ByteArray> sent;
-    try {
-        sent = BinarySerializer::Serialize(*save, plain);
-    } catch (const std::exception& e) {
-        Host::Log::Warning(std::string("The uploaded save could not be copied: ") + e.what());
-    }
+    std::optional<ByteArray> sent = SnapshotForUpload(*save);
     auto token = alive.Token();
     session->SaveGameProgress(
         save,
         Host::Guarded(token,
                       [this, onDone, sent = std::move(sent)](std::shared_ptr<SaveData> uploaded) {
-                          // A checkpoint still waiting for its deferred write is written now, with the
-                          // engine's variables, so the stored command never runs ahead of its variables.
-                          if (saveStore->IsArmed()) {
-                              while (saveStore->IsArmed()) saveStore->Tick(LocalSaveStore::MaxFrameSeconds);
-                          } else if (uploaded && uploaded == saveStore->GetSaveData()) {
-                              saveStore->SetSaveData(uploaded);
-                          }
+                          KeepAfterUpload(*saveStore, uploaded);
                           lastUploadTime = clock->MonotonicSeconds();
                           if (sent) {
-                              try {
-                                  if (auto copy = BinarySerializer::Deserialize<SaveData>(*sent)) lastUploadedSave = copy;
-                              } catch (const std::exception& e) {
-                                  Host::Log::Warning(std::string("The uploaded save could not be copied: ") + e.what());
-                              }
+                              if (auto copy = RestoreSnapshot(*sent)) lastUploadedSave = copy;
                           }
                           if (onDone) onDone();
                       }),
