@@ -126,7 +126,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
             ok = WriteRecord(output / remap, CommandPositions(*chapter)) && ok;
             // What the chapter downloads before it plays: its data, its stage and its media.
             auto listFiles = [&](const std::vector<std::string>& pictures) {
-                for (const auto& name : pictures) AddOnce(chapterEntry->assets, "art/" + name + ".png");
+                for (const auto& name : pictures) AddOnce(chapterEntry->assets, StoryKit::PictureFileName(name));
                 for (const auto& name : chapterSounds) AddOnce(chapterEntry->assets, name);
                 entry.files = chapterEntry->assets;
                 entry.files.push_back(remap);
@@ -157,6 +157,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
             listFiles(scene.art);
             ok = WriteRecord(output / sceneName, *scene.scene) && ok;
         }
+    for (const auto& name : drama.thumbnails) AddOnce(art, name);
     for (const auto& name : sounds) {
         fs::path relative(name);
         auto samples = StoryKit::Synthesize(relative.stem().string(), 22050);
@@ -170,7 +171,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
     }
     for (const auto& name : art) {
         auto picture = StoryKit::PaintArt(name);
-        fs::path path = output / "art" / (name + ".png");
+        fs::path path = output / StoryKit::PictureFileName(name);
         fs::create_directories(path.parent_path());
         if (!picture || !picture->WritePng(path.string())) {
             std::fprintf(stderr, "storykit: no picture can be made for \"%s\"\n", name.c_str());
