@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "tools/devserver/DevStore.h"
+#include "tools/storykit/XmlText.h"
 
 namespace Quillora::DevServer {
 
@@ -158,20 +159,6 @@ struct ContentFile {
     std::optional<std::string> bytes; // a file the server made itself, kept in memory
 };
 
-std::string XmlAttribute(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // The fixed shop of the devserver: packs and exchanges. Purchased products live in the store.
 struct Pack {
     std::int32_t id, group;
@@ -296,7 +283,7 @@ void DevServer::State::ScanContent() {
     if (manifest != files.end() || !hasDrama) return;
     // No manifest: one the server writes itself, one episode whose assets are every file.
     std::string xml = std::string("<manifest data=\"") + DramaFile + "\"><episodes><episode><assets>";
-    for (const auto& f : files) xml += "<asset hash=\"" + f.hash + "\" path=\"" + XmlAttribute(f.path) + "\"/>";
+    for (const auto& f : files) xml += "<asset hash=\"" + f.hash + "\" path=\"" + StoryKit::XmlAttribute(f.path) + "\"/>";
     xml += "</assets></episode></episodes></manifest>";
     files.push_back({ManifestFile, Md5Hex(xml), static_cast<std::int64_t>(xml.size()), xml});
     manifestIndex = files.size() - 1;

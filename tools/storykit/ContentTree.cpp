@@ -8,6 +8,7 @@
 
 #include "download/RemoteDataProvider.h"
 #include "host/storage/Storage.h"
+#include "tools/storykit/XmlText.h"
 
 namespace fs = std::filesystem;
 
@@ -19,20 +20,6 @@ constexpr const char* ManifestName = "manifest.xml";
 constexpr const char* FilesFolder = "files";
 // Only a play without a server reads these; the server has its own wallet and text table.
 const std::set<std::string> LocalOnly = {"prices.txt", "texts.txt"};
-
-std::string XmlAttribute(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 } // namespace
 

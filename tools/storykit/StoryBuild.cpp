@@ -101,9 +101,11 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
     std::vector<StoryKit::ManifestChapter> listed;
     for (const auto& episode : drama.drama->episodes)
         for (const auto& chapterEntry : episode->chapters) {
-            fs::path file = source / drama.chapterSources[index++];
+            const fs::path sourceName = drama.chapterSources[index++];
+            fs::path file = source / sourceName;
+            // The manifest names the chapter's sources; the player downloads what was built of them.
             StoryKit::ManifestChapter& entry = listed.emplace_back();
-            entry.source = "source/" + drama.chapterSources[index - 1];
+            entry.source = (fs::path("source") / sourceName).generic_string();
             if (!ReadText(file, text)) {
                 std::fprintf(stderr, "storykit: cannot read %s\n", file.string().c_str());
                 ok = false;
@@ -137,7 +139,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
                 listFiles({});
                 continue;
             }
-            entry.sceneSource = "source/" + fs::path(drama.chapterSources[index - 1]).replace_extension(".scene").generic_string();
+            entry.sceneSource = (fs::path("source") / sourceName).replace_extension(".scene").generic_string();
             if (!ReadText(sceneFile, text)) {
                 std::fprintf(stderr, "storykit: cannot read %s\n", sceneFile.string().c_str());
                 ok = false;
