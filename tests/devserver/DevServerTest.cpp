@@ -147,7 +147,8 @@ TEST_F(DevServerTest, LoginMakesTheAccountAcknowledgesAnalyticsAndGreetsOnce) {
 }
 
 // A built story's tree: the manifest and every file under "files/" by its MD5, served as it
-// stands, one server episode per manifest episode; a file not named by its MD5 stops the start.
+// stands, one server episode per manifest episode; a file not named by its MD5, or one the
+// manifest lists and the tree lacks, stops the start.
 TEST_F(DevServerTest, ABuiltContentTreeIsServedAsItStands) {
     auto md5 = [](const std::string& text) {
         return Quillora::Player::RemoteDataProvider::Md5Hex(
@@ -176,11 +177,16 @@ TEST_F(DevServerTest, ABuiltContentTreeIsServedAsItStands) {
     EXPECT_EQ(entry.url, dev->BaseUrl() + "/files/" + md5(scene));
     EXPECT_EQ(entry.size, 1) << "kilobytes, rounded up";
 
-    std::ofstream(content / "files" / md5("other")) << "changed";
     api.reset();
     Host::WebRequest::CloseIdleConnections();
     dev.reset();
-    EXPECT_THROW(Start(), std::runtime_error);
+    std::filesystem::remove(content / "files" / md5(drama));
+    EXPECT_THROW(Start(), std::runtime_error) << "a file the manifest lists is missing";
+    std::ofstream(content / "files" / md5(drama)) << drama;
+    Start();
+    dev.reset();
+    std::ofstream(content / "files" / md5("other")) << "changed";
+    EXPECT_THROW(Start(), std::runtime_error) << "a file is not named by its MD5";
 }
 
 TEST_F(DevServerTest, EveryEndpointThroughTheFacade) {

@@ -263,7 +263,15 @@ void DevServer::State::ScanContent() {
         if (manifest == files.end())
             throw std::runtime_error("the manifest of " + root.string() + " is not under " + HashedFolder + "/");
         manifestIndex = static_cast<std::size_t>(manifest - files.begin());
-        episodes = CountEpisodes(ReadBytes(root / ManifestFile));
+        std::string xml = ReadBytes(root / ManifestFile);
+        episodes = CountEpisodes(xml);
+        // Every hash the manifest names must be there: a missing one would fail the player's download.
+        for (std::size_t at = xml.find("hash=\""); at != std::string::npos; at = xml.find("hash=\"", at + 1)) {
+            std::string hash = xml.substr(at + 6, 32);
+            if (!std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.hash == hash; }))
+                throw std::runtime_error("the manifest of " + root.string() + " names " + hash + ", which is not under " +
+                                         HashedFolder + "/");
+        }
         return;
     }
     // A plain folder (test fixtures): every file by its MD5.
