@@ -14,6 +14,7 @@
 #include "player/stage/StageRecords.h"
 #include "resources/BinarySerializer.h"
 #include "tools/storykit/ArtSynth.h"
+#include "tools/storykit/MediaBuild.h"
 #include "tools/storykit/SceneScript.h"
 #include "tools/storykit/SoundSynth.h"
 #include "tools/storykit/StoryScript.h"
@@ -80,6 +81,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
     fs::create_directories(output);
     std::vector<std::string> sounds;
     std::vector<std::string> art;
+    StoryKit::MediaNames media;
     std::size_t index = 0;
     bool ok = true;
     for (const auto& episode : drama.drama->episodes)
@@ -100,6 +102,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
                 continue;
             }
             CollectSounds(*chapter, sounds);
+            StoryKit::CollectMedia(*chapter, media);
             ok = WriteRecord(output / chapterEntry->path, *chapter) && ok;
             // The chapter's stage, when a scene source stands next to its story source.
             fs::path sceneFile = fs::path(file).replace_extension(".scene");
@@ -116,6 +119,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
                 ok = false;
                 continue;
             }
+            StoryKit::CollectMedia(scene, media);
             for (const auto& name : scene.art)
                 if (std::find(art.begin(), art.end(), name) == art.end()) art.push_back(name);
             std::string sceneName = StoryKit::SceneFileName(chapterEntry->id);
@@ -142,6 +146,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
             ok = false;
         }
     }
+    ok = StoryKit::WriteMedia(media, output) && ok;
     ok = WriteRecord(output / Player::Drama::DramaData::FileName, *drama.drama) && ok;
     std::string prices = "rubies " + std::to_string(drama.rubies) + "\n";
     for (const auto& [key, price] : drama.prices) prices += "price " + key + " " + std::to_string(price) + "\n";
