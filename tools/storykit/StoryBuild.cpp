@@ -16,6 +16,7 @@
 #include "resources/BinarySerializer.h"
 #include "tools/storykit/ArtSynth.h"
 #include "tools/storykit/ContentTree.h"
+#include "tools/storykit/MediaBuild.h"
 #include "tools/storykit/SceneScript.h"
 #include "tools/storykit/SoundSynth.h"
 #include "tools/storykit/StoryScript.h"
@@ -96,6 +97,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
     fs::create_directories(output);
     std::vector<std::string> sounds;
     std::vector<std::string> art;
+    StoryKit::MediaNames media;
     std::size_t index = 0;
     bool ok = true;
     std::vector<StoryKit::ManifestChapter> listed;
@@ -123,6 +125,9 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
             std::vector<std::string> chapterSounds;
             CollectSounds(*chapter, chapterSounds);
             for (const auto& name : chapterSounds) AddOnce(sounds, name);
+            StoryKit::MediaNames chapterMedia;
+            StoryKit::CollectMedia(*chapter, media);
+            StoryKit::CollectMedia(*chapter, chapterMedia);
             ok = WriteRecord(output / chapterEntry->path, *chapter) && ok;
             std::string remap = StoryKit::RemapFileName(chapterEntry->path);
             ok = WriteRecord(output / remap, CommandPositions(*chapter)) && ok;
@@ -130,6 +135,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
             auto listFiles = [&](const std::vector<std::string>& pictures) {
                 for (const auto& name : pictures) AddOnce(chapterEntry->assets, StoryKit::PictureFileName(name));
                 for (const auto& name : chapterSounds) AddOnce(chapterEntry->assets, name);
+                for (const auto& name : StoryKit::MediaFiles(chapterMedia)) AddOnce(chapterEntry->assets, name);
                 entry.files = chapterEntry->assets;
                 entry.files.push_back(remap);
             };
@@ -152,6 +158,8 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
                 ok = false;
                 continue;
             }
+            StoryKit::CollectMedia(scene, media);
+            StoryKit::CollectMedia(scene, chapterMedia);
             for (const auto& name : scene.art) AddOnce(art, name);
             std::string sceneName = StoryKit::SceneFileName(chapterEntry->id);
             chapterEntry->modules[Player::Drama::DramaData::Scene2DModuleKey] = sceneName;
@@ -180,6 +188,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
             ok = false;
         }
     }
+    ok = StoryKit::WriteMedia(media, output) && ok;
     ok = WriteRecord(output / Player::Drama::DramaData::FileName, *drama.drama) && ok;
     std::string prices = "rubies " + std::to_string(drama.rubies) + "\n";
     for (const auto& [key, price] : drama.prices) prices += "price " + key + " " + std::to_string(price) + "\n";

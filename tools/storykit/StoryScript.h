@@ -38,7 +38,13 @@
 //   vars <object> <name>=<value>...                             sets the object's variables
 //   wait <seconds>                later commands start that much later
 //   end chapter | end episode | next chapter <chapter id>
-//   id <command id>               gives the next command this id (default "<block>.<n>")
+//   animate <object> <animation> [seconds]   plays a character's animation (on its own, or
+//                                 stretched over the seconds)
+//   particles <bundle> <emitter> <layer> <x> <y> [scale [degrees]]   starts a particle effect of
+//                                 "fx/<bundle>.json" (atlas "fx/<bundle>_atlas.json")
+//   video <film> <layer>          plays "video/<film>.mp4" over the stage
+//   id <command id>               gives the next command this id (default "<block>.<n>"; the
+//                                 numbering of the block's other commands goes on without it)
 namespace Quillora::StoryKit {
 
 struct ParseError {
