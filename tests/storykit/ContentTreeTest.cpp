@@ -43,6 +43,8 @@ struct ContentTree : ::testing::Test {
     static void TearDownTestSuite() { built.reset(); }
 };
 
+} // namespace
+
 TEST_F(ContentTree, TwoBuildsOfTheSampleGiveTheSameBytes) {
     // The second build goes into a used folder: hash-named files of earlier content go.
     Testing::TempDir second{"tree-b"};
