@@ -95,7 +95,7 @@ private:
         image->id = w[1];
         image->layer = w[2];
         if (w[7] != "-") {
-            image->path = "art/" + w[7] + ".png";
+            image->path = PictureFileName(w[7]);
             if (std::find(result.art.begin(), result.art.end(), w[7]) == result.art.end()) result.art.push_back(w[7]);
         }
         for (std::size_t i = 8; i < w.size();) {

@@ -579,6 +579,8 @@ std::shared_ptr<Player::Chapter> ParseChapter(std::string_view source, const std
 
 std::string ChapterFileName(const std::string& chapterId) { return chapterId + ".chapter"; }
 
+std::string PictureFileName(const std::string& picture) { return "art/" + picture + ".png"; }
+
 DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors) {
     using Player::Drama::DramaData;
     DramaSource result;
@@ -604,6 +606,12 @@ DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors)
             episode->name = std::string(rest);
             if (episode->id.empty()) error("episode needs an id");
             drama->episodes.push_back(episode);
+        } else if (keyword == "thumbnail") {
+            if (!episode) return error("a thumbnail before the first episode");
+            std::string picture(Word(rest));
+            if (picture.empty() || !rest.empty()) return error("expected \"thumbnail <picture>\"");
+            episode->thumbnail = PictureFileName(picture);
+            result.thumbnails.push_back(picture);
         } else if (keyword == "chapter") {
             if (!episode) return error("a chapter before the first episode");
             auto chapter = std::make_shared<DramaData::Chapter>();
