@@ -60,6 +60,26 @@ void CollectMedia(const SceneSource& scene, MediaNames& names) {
     for (const auto& name : scene.characters) AddOnce(names.characters, name);
 }
 
+void AddMedia(MediaNames& into, const MediaNames& from) {
+    for (const auto& name : from.particles) AddOnce(into.particles, name);
+    for (const auto& name : from.videos) AddOnce(into.videos, name);
+    for (const auto& name : from.characters) AddOnce(into.characters, name);
+}
+
+std::vector<std::string> MediaFiles(const MediaNames& names) {
+    std::vector<std::string> files;
+    for (const auto& name : names.particles) {
+        files.push_back(ParticleBundlePath(name));
+        files.push_back(ParticleAtlasPath(name));
+        files.push_back(ParticleImagePath(name));
+    }
+    for (const auto& name : names.characters)
+        for (const auto& file : {CharacterPath(name), CharacterAtlasPath(name), CharacterImagePath(name)})
+            files.push_back(file);
+    for (const auto& name : names.videos) files.push_back(VideoPath(name));
+    return files;
+}
+
 bool WriteMedia(const MediaNames& names, const fs::path& output) {
     bool ok = true;
     for (const auto& name : names.particles) {
@@ -68,10 +88,9 @@ bool WriteMedia(const MediaNames& names, const fs::path& output) {
             ok = Missing("particle bundle", name);
             continue;
         }
-        fs::path atlas = output / ParticleAtlasPath(name);
         ok = WriteText(output / ParticleBundlePath(name), files->bundle) && ok;
-        ok = WriteText(atlas, files->atlas) && ok;
-        ok = WritePicture(atlas.parent_path() / ParticleImageName(name), files->picture) && ok;
+        ok = WriteText(output / ParticleAtlasPath(name), files->atlas) && ok;
+        ok = WritePicture(output / ParticleImagePath(name), files->picture) && ok;
     }
     for (const auto& name : names.characters) {
         auto files = MakeCharacter(name);
@@ -96,19 +115,6 @@ bool WriteMedia(const MediaNames& names, const fs::path& output) {
         ok = WriteBytes(path, bytes) && ok;
     }
     return ok;
-}
-
-std::vector<std::string> MediaFiles(const MediaNames& names) {
-    std::vector<std::string> files;
-    for (const auto& name : names.particles) {
-        fs::path atlas = ParticleAtlasPath(name);
-        for (const fs::path& file : {fs::path(ParticleBundlePath(name)), atlas, atlas.parent_path() / ParticleImageName(name)})
-            files.push_back(file.generic_string());
-    }
-    for (const auto& name : names.characters)
-        for (const auto& file : {CharacterPath(name), CharacterAtlasPath(name), CharacterImagePath(name)}) files.push_back(file);
-    for (const auto& name : names.videos) files.push_back(VideoPath(name));
-    return files;
 }
 
 } // namespace Quillora::StoryKit

@@ -19,12 +19,15 @@ struct MediaNames {
 
 void CollectMedia(const Player::Chapter& chapter, MediaNames& names);
 void CollectMedia(const SceneSource& scene, MediaNames& names);
+// Adds the names of from that into does not hold yet.
+void AddMedia(MediaNames& into, const MediaNames& from);
+
+// The files WriteMedia writes for the names, relative to the output folder: what a chapter using
+// them downloads.
+std::vector<std::string> MediaFiles(const MediaNames& names);
 
 // Makes and writes every named bundle (with its atlas file and picture), film and character (with
 // its atlas file and picture) into output. Problems go to standard error; false when any occurred.
 bool WriteMedia(const MediaNames& names, const std::filesystem::path& output);
-
-// The files WriteMedia writes for these names, relative to the output folder ("/" separated).
-std::vector<std::string> MediaFiles(const MediaNames& names);
 
 } // namespace Quillora::StoryKit

@@ -154,6 +154,7 @@ Json Sparks() {
 std::string ParticleBundlePath(const std::string& name) { return "fx/" + name + ".json"; }
 std::string ParticleAtlasPath(const std::string& name) { return "fx/" + name + "_atlas.json"; }
 std::string ParticleImageName(const std::string& name) { return name + "_atlas.png"; }
+std::string ParticleImagePath(const std::string& name) { return "fx/" + ParticleImageName(name); }
 
 std::optional<ParticleFiles> MakeParticles(const std::string& name, const std::string& imageName) {
     if (name != "harbour") return std::nullopt;

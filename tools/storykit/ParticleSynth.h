@@ -20,10 +20,11 @@ struct ParticleFiles {
 // falling as they cool). Empty for an unknown name.
 std::optional<ParticleFiles> MakeParticles(const std::string& name, const std::string& imageName);
 
-// Where the story's particle command finds a bundle and its atlas, and the atlas picture's name
-// beside it.
+// Where the story's particle command finds a bundle and its atlas; the atlas picture's name (as
+// the atlas file gives it) and its path beside the atlas.
 std::string ParticleBundlePath(const std::string& name);
 std::string ParticleAtlasPath(const std::string& name);
 std::string ParticleImageName(const std::string& name);
+std::string ParticleImagePath(const std::string& name);
 
 } // namespace Quillora::StoryKit

@@ -126,7 +126,6 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
             CollectSounds(*chapter, chapterSounds);
             for (const auto& name : chapterSounds) AddOnce(sounds, name);
             StoryKit::MediaNames chapterMedia;
-            StoryKit::CollectMedia(*chapter, media);
             StoryKit::CollectMedia(*chapter, chapterMedia);
             ok = WriteRecord(output / chapterEntry->path, *chapter) && ok;
             std::string remap = StoryKit::RemapFileName(chapterEntry->path);
@@ -136,6 +135,7 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
                 for (const auto& name : pictures) AddOnce(chapterEntry->assets, StoryKit::PictureFileName(name));
                 for (const auto& name : chapterSounds) AddOnce(chapterEntry->assets, name);
                 for (const auto& name : StoryKit::MediaFiles(chapterMedia)) AddOnce(chapterEntry->assets, name);
+                StoryKit::AddMedia(media, chapterMedia);
                 entry.files = chapterEntry->assets;
                 entry.files.push_back(remap);
             };
@@ -158,7 +158,6 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
                 ok = false;
                 continue;
             }
-            StoryKit::CollectMedia(scene, media);
             StoryKit::CollectMedia(scene, chapterMedia);
             for (const auto& name : scene.art) AddOnce(art, name);
             std::string sceneName = StoryKit::SceneFileName(chapterEntry->id);
