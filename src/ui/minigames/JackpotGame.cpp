@@ -18,6 +18,7 @@
 #include "host/ui/Selectable.h"
 #include "host/ui/Text.h"
 #include "player/particles/ParticleEffect.h"
+#include "ui/LayerWidgets.h"
 #include "ui/minigames/JackpotArt.h"
 #include "ui/minigames/JackpotSounds.h"
 
@@ -255,29 +256,17 @@ void JackpotGame::Build(Host::Random& random, const JackpotGameSettings& setting
         return texture;
     };
 
-    // The machine's object: its camera and canvas, shown while the machine is.
+    // The machine's object: its camera and canvas, shown while the machine is. The event system
+    // stays on the always active root, so hiding the machine never takes it from other layers.
     machineObject = GameObject::Create(MachineName, root).get();
-    GameObject* cameraObject = GameObject::Create("Camera", machineObject).get();
-    cameraObject->SetLocalPosition({0, 0, -100});
-    camera = cameraObject->AddComponent<Host::Camera>();
-    camera->SetOrthographicSize(5);
-    camera->SetCullingMask(1u << settings.renderLayer);
-    camera->SetClearFlags(Host::CameraClearFlags::Nothing);
-    camera->SetClipPlanes(0.3f, 1000);
-    camera->SetDepth(settings.cameraDepth);
     if (!Host::UI::EventSystem::Current())
         GameObject::Create("EventSystem", root)->AddComponent<Host::UI::EventSystem>();
-    auto* canvasRect = RectTransform::Create("Canvas", machineObject);
-    GameObject* canvas = canvasRect->GetGameObject();
-    canvas->SetLayer(settings.renderLayer);
-    s.canvas = canvas->AddComponent<Host::UI::Canvas>();
-    s.canvas->SetWorldCamera(camera);
-    s.canvas->SetPlaneDistance(50);
-    auto* scaler = canvas->AddComponent<Host::UI::CanvasScaler>();
-    scaler->uiScaleMode = Host::UI::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = settings.referenceResolution;
-    scaler->matchWidthOrHeight = 1; // the whole machine stays in view on wide screens
-    canvas->AddComponent<Host::UI::GraphicRaycaster>();
+    // The whole machine stays in view on wide screens (the canvas matches the height).
+    const LayerWidgets::LayerBase base = LayerWidgets::CreateLayerBase(
+        machineObject, {"Camera", settings.renderLayer, 5, settings.cameraDepth, settings.referenceResolution, 1, true});
+    camera = base.camera;
+    s.canvas = base.canvas;
+    GameObject* canvas = base.canvasObject;
 
     // Backdrop and the tap area behind everything that can be pressed.
     auto* tapArea = Picture(Filling(TapAreaName, canvas), keep(JackpotArt::Backdrop(90, 160)));
