@@ -3,7 +3,6 @@
 #include <array>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "host/core/Component.h"
 #include "host/core/GameObject.h"
@@ -12,20 +11,12 @@
 #include "ui/minigames/Jackpot.h"
 
 namespace Host {
-class AudioClip;
 class AudioMixer;
-class AudioSource;
 class Camera;
-namespace UI {
-class Canvas;
-class Image;
-class Text;
-} // namespace UI
 } // namespace Host
 
 namespace Quillora::Player::Particles {
 class ParticleEffect;
-struct ParticleAssets;
 } // namespace Quillora::Player::Particles
 
 namespace Quillora::Player::UI {
