@@ -140,7 +140,8 @@ void StorySession::OnBack() {
 
 void StorySession::PlayChapter(std::size_t index) {
     if (!episode || index >= episode->chapters.size()) {
-        if (episode) OnEpisodeEnd(episode->id); // the last chapter's end ends the episode
+        // Past the last chapter: the episode-end panel, whose answer replays or stops.
+        if (episode && layer.modals) return OnEpisodeEnd(episode->id);
         finished = true;
         return;
     }
@@ -334,7 +335,9 @@ bool StorySession::OnChoice(const std::string&, const std::string&, const std::s
     return true;
 }
 
-void StorySession::OnChapterEnd(const std::string&) {
+void StorySession::OnChapterEnd(const std::string& commandId) {
+    // The end of the episode's last chapter ends the episode, as against a server.
+    if (episode && chapterIndex + 1 >= episode->chapters.size()) return OnEpisodeEnd(commandId);
     std::printf("\n-- end of chapter --\n\n");
     auto self = Weak<StorySession>();
     auto restart = [self] {
