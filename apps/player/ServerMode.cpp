@@ -65,9 +65,7 @@ bool ServerMode::Start() {
     if (screen) services.bridge = std::make_shared<ScreenBridge>(screen, [this] { finished = true; });
     else services.bridge = shell->Bridge();
     services.minigames = shell->Minigames();
-    services.setOrientation = [](bool landscape) {
-        Host::Log::Info(std::string("Orientation: ") + (landscape ? "landscape" : "portrait"));
-    };
+    services.setOrientation = setOrientation;
     controller = std::make_unique<T::AppController>(std::move(services));
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,8 @@ public:
     ServerMode(std::string serverUrl, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> trace,
                std::shared_ptr<Player::UI::GameUIBridge> screen = nullptr);
     ~ServerMode();
+    // Shapes the window for the chapter about to play (true: landscape); set before Start.
+    std::function<void(bool landscape)> setOrientation;
     // Creates the app controller (the start sequence begins); false when it cannot start.
     bool Start();
     // Once a frame, before rendering.
