@@ -26,7 +26,6 @@ voice audio/mara.wav
 Mara: She said the sea had taken enough from this town. She went to bring something back.
 id ask_why.52
 animate mara wave 1.5
-wait 1.5
 Mara: She said you would understand when you found the ninth step.
 jump light_lamp
 

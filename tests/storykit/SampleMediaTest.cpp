@@ -108,6 +108,28 @@ TEST(SampleMedia, ExplicitIdsLeaveTheNumberingOfTheOtherCommands) {
     EXPECT_EQ(commands[2]->id, "a.2");
 }
 
+// The player drops a command timed before the end of the timed changes ahead of the last waiting
+// point (the story then waits for ever): what follows a line starts after them.
+TEST(SampleMedia, ATimedChangeThatOutlastsItsLineDelaysWhatComesAfterTheLine) {
+    std::vector<StoryKit::ParseError> errors;
+    auto chapter = StoryKit::ParseChapter("block a\n: One.\nanimate mara wave 1.5\n: Two.\nmove moon 1 2 1 0.5\n"
+                                          "jump b\nvideo boat front\nblock b\nmove moon 0 0 1 1\nwait 1\n: Three.\n"
+                                          ": Four.\n",
+                                          "c", errors);
+    ASSERT_TRUE(chapter) << errors[0].message;
+    const auto& a = chapter->states[0]->commands;
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_FLOAT_EQ(a[1]->startTime, 0.1f) << "the animation starts with its line";
+    EXPECT_FLOAT_EQ(a[2]->startTime, 0.1f) << "so does the next line";
+    EXPECT_FLOAT_EQ(a[3]->startTime, 1.6f) << "after the line: once the animation has ended";
+    EXPECT_FLOAT_EQ(a[4]->startTime, 1.6f);
+    EXPECT_FLOAT_EQ(a[5]->startTime, 2.1f) << "after a jump: once the move has ended";
+    const auto& b = chapter->states[1]->commands;
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_FLOAT_EQ(b[1]->startTime, 1.0f) << "a wait as long as the change leaves the times as they were";
+    EXPECT_FLOAT_EQ(b[2]->startTime, 1.1f);
+}
+
 TEST(SampleMedia, SceneCharacterLineDescribesADragonBonesNode) {
     std::vector<StoryKit::ParseError> errors;
     auto source = StoryKit::ParseScene("canvas 100 100\nlayer front\ncharacter figure front mara idle\n"
