@@ -44,14 +44,10 @@ wait 1.5
 # The wick catches: sparks fly from the lamp room.
 id light_lamp.52
 particles harbour sparks front 898 512
-wait 1.5
-# The boat of the last line, as a short film over the stage.
-id light_lamp.53
-hide
-id light_lamp.54
-video boat front
-wait 3.2
 : The beam sweeps out across the water, and far away, a small boat turns toward it.
+# The boat of the line above, as a short film behind the last line.
+id light_lamp.53
+video boat front
 stopbgm 3
 : The keeper's light is burning again.
 # The episode's last chapter ends with the chapter end: the episode-end menu follows it.
