@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "app/ContentManifest.h"
@@ -32,29 +33,35 @@ std::map<std::string, std::vector<std::uint8_t>> AllFiles(const fs::path& root) 
 
 std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// One build of the sample for the whole suite (the film takes a while to encode).
+struct ContentTree : ::testing::Test {
+    static inline std::unique_ptr<Testing::TempDir> built;
+    static void SetUpTestSuite() {
+        built = std::make_unique<Testing::TempDir>("tree");
+        ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, built->Path().string()));
+    }
+    static void TearDownTestSuite() { built.reset(); }
+};
+
 } // namespace
 
-TEST(ContentTree, TwoBuildsOfTheSampleGiveTheSameBytes) {
-    Testing::TempDir first{"tree-a"}, second{"tree-b"};
-    ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, first.Path().string()));
+TEST_F(ContentTree, TwoBuildsOfTheSampleGiveTheSameBytes) {
+    // The second build goes into a used folder: hash-named files of earlier content go.
+    Testing::TempDir second{"tree-b"};
+    ASSERT_TRUE(Host::Storage::ReplaceFile((second.Path() / "files/0123456789abcdef0123456789abcdef").string(),
+                                           std::string_view("old")));
     ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, second.Path().string()));
-    auto a = AllFiles(first.Path()), b = AllFiles(second.Path());
+    auto a = AllFiles(built->Path()), b = AllFiles(second.Path());
     ASSERT_GT(a.size(), 10u);
-    ASSERT_EQ(a.size(), b.size());
-    for (const auto& [path, bytes] : a) {
-        ASSERT_TRUE(b.contains(path)) << path;
-        EXPECT_TRUE(bytes == b.at(path)) << path << " differs between two builds";
+    EXPECT_EQ(a.size(), b.size());
+    for (const auto& [path, bytes] : b) {
+        ASSERT_TRUE(a.contains(path)) << path;
+        EXPECT_TRUE(bytes == a.at(path)) << path << " differs between two builds";
     }
-    // A rebuild into a used folder drops hash-named files of the earlier content.
-    Host::Storage::ReplaceFile((first.Path() / "files/0123456789abcdef0123456789abcdef").string(), std::string_view("old"));
-    ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, first.Path().string()));
-    EXPECT_EQ(AllFiles(first.Path()).size(), b.size());
 }
 
-TEST(ContentTree, TheManifestListsWhatThePlayerLoadsEachUnderItsHash) {
-    Testing::TempDir out{"tree"};
-    ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, out.Path().string()));
-    auto files = AllFiles(out.Path());
+TEST_F(ContentTree, TheManifestListsWhatThePlayerLoadsEachUnderItsHash) {
+    auto files = AllFiles(built->Path());
     auto manifest = Player::Tellcore::ContentManifest::ParseManifest(Text(files.at("manifest.xml")));
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->data, Player::Drama::DramaData::FileName);
