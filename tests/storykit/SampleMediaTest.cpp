@@ -1,12 +1,10 @@
 // The particle effects, the skeletal character and the film storykit makes for the sample: the
-// source lines that ask for them, the files as their readers take them, byte-equal builds, and
-// the sample playing them on the stage.
+// source lines that ask for them, the files as their readers take them, and the sample playing
+// them on the stage (two builds of the sample are compared byte for byte in ContentTreeTest).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <set>
 
 extern "C" {
@@ -45,11 +43,6 @@ std::vector<std::string> ErrorsOf(const std::string& source) {
     std::vector<std::string> messages;
     for (const auto& e : errors) messages.push_back(e.message);
     return messages;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -233,28 +226,6 @@ TEST(SampleMedia, TheFilmDecodesAtItsSizeAndIsTheSameOnEveryEncoding) {
     EXPECT_EQ(video->height, 180);
     EXPECT_NEAR(double(input->duration) / AV_TIME_BASE, 3.0, 0.1);
     avformat_close_input(&input);
-}
-
-TEST(SampleMedia, TwoBuildsOfTheSampleAreByteEqual) {
-    Testing::TempDir first{"sample-build-a"}, second{"sample-build-b"};
-    ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, first.Path().string()));
-    ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, second.Path().string()));
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(first.Path()))
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), first.Path()).string()] = ReadFile(entry.path());
-    for (const char* made : {"fx/harbour.json", "fx/harbour_atlas.json", "fx/harbour_atlas.png",
-                             "characters/mara_ske.json", "characters/mara_tex.json", "characters/mara_tex.png",
-                             "video/boat.mp4"})
-        EXPECT_TRUE(files.count(made)) << made;
-    std::size_t compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(second.Path())) {
-        if (!entry.is_regular_file()) continue;
-        auto it = files.find(fs::relative(entry.path(), second.Path()).string());
-        ASSERT_NE(it, files.end()) << entry.path();
-        EXPECT_EQ(ReadFile(entry.path()), it->second) << entry.path();
-        ++compared;
-    }
-    EXPECT_EQ(compared, files.size());
 }
 
 // The local session plays the sample: the fog rolls in, Mara stands on the quay as a skeletal
