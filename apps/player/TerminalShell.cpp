@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "host/core/Log.h"
-#include "player/engine/Timeline.h"
-#include "player/story/Command.h"
+#include "ui/GameUILayer.h"
+#include "ui/I18N.h"
 
 namespace Quillora::PlayerApp {
 
@@ -64,6 +64,10 @@ public:
                 text.replace(at, 2, "\n");
             table[key] = text;
         }
+        // The same table for the on-screen layer (its buttons and panels); OK stays readable.
+        Player::UI::I18N::Table ui{{Player::UI::GameUILayer::OkKey, "OK"}};
+        for (const auto& [key, text] : t) ui[key] = text;
+        Player::UI::I18N::SetI18N(ui);
     }
 
 private:
@@ -72,7 +76,7 @@ private:
 
 class Menu : public T::ShellMenu {
 public:
-    explicit Menu(std::shared_ptr<ConsoleTextBoxView> v) : view(std::move(v)) {}
+    Menu(std::shared_ptr<ConsoleTextBoxView> v, std::shared_ptr<T::ShellTexts> t) : view(std::move(v)), texts(std::move(t)) {}
     // ---- MenuController ----
     void SetRubyHeaderVisible(bool) override {}
     void SetTicketHeaderVisible(bool) override {}
@@ -84,8 +88,10 @@ public:
     void ShowReview(Action onDone) override {
         if (onDone) onDone();
     }
-    bool CheckRequiredAssets(int rubies, int tickets, int points, const std::optional<std::string>&) override {
-        return status.rubies >= rubies && status.tickets >= tickets && status.points >= points;
+    bool CheckRequiredAssets(int rubies, int tickets, int points, const std::optional<std::string>& messageKey) override {
+        if (status.rubies >= rubies && status.tickets >= tickets && status.points >= points) return true;
+        view->ShowModal("", messageKey ? texts->GetText(*messageKey) : std::string("Not enough rubies or tickets"), [] {});
+        return false;
     }
     void ShowConfirm(const std::optional<std::string>& caption, const std::string& text,
                      std::function<void(bool)> onAnswer) override {
@@ -101,6 +107,7 @@ public:
                 view->ClearQuestions();
                 if (chosen) chosen();
             });
+        view->SetListKind(ConsoleTextBoxView::SeasonList);
     }
     // ---- ShellMenu ----
     void SetLanguages(std::vector<std::string>) override {}
@@ -151,6 +158,7 @@ private:
         if (onDone) onDone();
     }
     std::shared_ptr<ConsoleTextBoxView> view;
+    std::shared_ptr<T::ShellTexts> texts;
     T::PlayerStatus status;
     std::string playerName;
     std::function<void(std::optional<std::string>)> onName;
@@ -205,7 +213,7 @@ std::shared_ptr<T::ShellTexts> TerminalShell::Texts() {
     return texts;
 }
 std::shared_ptr<T::ShellMenu> TerminalShell::Menu() {
-    if (!menu) menu = std::make_shared<PlayerApp::Menu>(view);
+    if (!menu) menu = std::make_shared<PlayerApp::Menu>(view, Texts());
     return menu;
 }
 std::shared_ptr<T::GameUIBridge> TerminalShell::Bridge() {
@@ -217,24 +225,6 @@ std::shared_ptr<T::GameUIBridge> TerminalShell::Bridge() {
 std::shared_ptr<T::ShellMinigames> TerminalShell::Minigames() {
     if (!minigames) minigames = std::make_shared<NoMinigames>();
     return minigames;
-}
-
-bool TraceModule::Apply(Player::Timeline& timeline, const Player::CommandPtr& command, Player::AssetSource&) {
-    if (!command || command->id.empty()) return false;
-    timeline.AddEvent(std::string(), command->startTime, [self = weak_from_this(), id = command->id](float) {
-        if (auto t = self.lock()) {
-            t->out << "command " << id << '\n';
-            t->out.flush();
-        }
-    });
-    return false;
-}
-
-void TraceModule::Checkpoint(const std::optional<std::string>& commandId) {
-    if (commandId == lastCheckpoint) return;
-    lastCheckpoint = commandId;
-    out << "checkpoint " << commandId.value_or("") << '\n';
-    out.flush();
 }
 
 } // namespace Quillora::PlayerApp
