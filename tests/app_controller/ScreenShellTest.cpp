@@ -1,0 +1,155 @@
+// The start sequence on the built shell screens: the loading layer's language list and messages,
+// the menu's name prompt and season list, driven by taps and by the autoplay press, and what the
+// console is shown of them.
+#include <algorithm>
+
+#include "ControllerTestSupport.h"
+#include "app/controller/ScreenShell.h"
+#include "host/text/Font.h"
+#include "host/ui/Dropdown.h"
+#include "host/ui/TestDriver.h"
+#include "platform/CrashMetadata.h"
+#include "ui/I18N.h"
+#include "ui/ModalMessage.h"
+#include "ui/menu/LoadingUI.h"
+#include "ui/menu/MenuModalUI.h"
+#include "ui/menu/MenuUI.h"
+
+namespace Quillora::Testing {
+namespace {
+
+namespace UI = Player::UI;
+using Driver = Host::UI::UITestDriver;
+
+struct ScreenShellTest : ControllerFixture {
+    std::vector<std::string> console;
+    std::unique_ptr<T::ScreenShell> shell;
+
+    ScreenShellTest() {
+        Host::Fonts::EnsureLoaded();
+        UI::I18N::Reset();
+        UI::LoadingUI::ResetStatics();
+        T::CrashMetadata::Clear();
+        shell = std::make_unique<T::ScreenShell>([this](const std::string& line) { console.push_back(line); });
+        loop.Step(); // the layers wake
+    }
+    ~ScreenShellTest() override {
+        app.reset();
+        shell.reset();
+        UI::LoadingUI::ResetStatics();
+        UI::I18N::Reset();
+    }
+    void StartOnScreens() {
+        auto s = Services();
+        s.loading = shell->Loading();
+        s.texts = shell->Texts();
+        s.createMenu = [this](std::shared_ptr<T::AnalyticsTracker> tracker) {
+            ++menusMade;
+            return shell->Menu(std::move(tracker));
+        };
+        s.minigames = shell->Minigames();
+        app = std::make_unique<T::AppController>(std::move(s));
+    }
+    UI::LoadingModalUI* LoadingModals() const { return UI::LoadingUI::Instance()->_modal; }
+    UI::MenuModalUI* MenuModals() const { return shell->Layer().menu->_modal; }
+    bool Printed(const std::string& text) const {
+        return std::any_of(console.begin(), console.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    // Taps what the path names once it is on screen (the tap is seen by the next frame).
+    void Tap(const char* path) {
+        ASSERT_TRUE(Driver::Click(path)) << path;
+        loop.Step();
+    }
+};
+
+TEST_F(ScreenShellTest, AFirstStartRunsOnTheScreensThroughTaps) {
+    StartOnScreens();
+    ASSERT_TRUE(Until([&] { return LoadingModals()->_list->IsShown(); }));
+    EXPECT_EQ(LoadingModals()->_list->items, (std::vector<std::string>{"English", "Deutsch"}));
+    EXPECT_TRUE(Printed("[ Choose your language. ]"));
+    EXPECT_TRUE(Printed("2) Deutsch"));
+    LoadingModals()->_list->_dropDown->SetValue(0);
+    Tap("LoadingModals/List/Ok");
+    // The name prompt comes on the menu's modal stack once the loading screen is off; bonuses
+    // before it are confirmed by their own OK.
+    ASSERT_TRUE(Until([&] {
+        if (MenuModals()->_prizeRuby->IsShown() && !UI::LoadingUI::ScreenRequested()) Tap("MenuModals/PrizeRuby/Ok");
+        return MenuModals()->_input->IsShown() || app->Playing();
+    }));
+    ASSERT_TRUE(MenuModals()->_input->IsShown());
+    EXPECT_EQ(MenuModals()->_input->_inputField->GetText(), "Robin");
+    EXPECT_FALSE(Driver::IsActive("MenuModals/Input/Close")) << "a story cannot start without a name";
+    EXPECT_TRUE(Printed(": Robin ]"));
+    Tap("MenuModals/Input/Ok");
+    ASSERT_TRUE(Until([&] { return app->Playing(); }));
+    EXPECT_EQ(app->SaveStore()->GetSaveData()->nickName, "Robin");
+    EXPECT_EQ(T::LocalUserSettings::Read(T::AppController::SettingsFile)->language, "English");
+    EXPECT_FALSE(UI::LoadingUI::ScreenRequested());
+    EXPECT_FALSE(MenuModals()->HasModals());
+    // The server's table is the one the screens read.
+    EXPECT_EQ(UI::I18N::GetText(UI::I18N(std::string("menu.start"))), "Start");
+}
+
+TEST_F(ScreenShellTest, AMessageWithOkRetriesTheFailedStepAndAutoplayAnswersTheRest) {
+    DevServer::Fault fault;
+    fault.code = "010001"; // the login
+    fault.httpStatus = 500;
+    fault.times = 0;
+    dev->AddFault(fault);
+    StartOnScreens();
+    ASSERT_TRUE(Until([&] {
+        if (LoadingModals()->_list->IsShown()) shell->AutoPress();
+        return LoadingModals()->messageView->IsShown();
+    }));
+    EXPECT_TRUE(Printed("  > English"));
+    const std::string error = shell->Texts()->GetText("NETWORK_DEFAULT_ERROR");
+    EXPECT_EQ(LoadingModals()->messageView->_message->GetText(), error);
+    EXPECT_TRUE(Printed(error));
+    EXPECT_FALSE(app->Playing());
+    const auto logins = dev->CallsOf("010001");
+    dev->ClearFaults();
+    Tap("LoadingModals/Message/Ok");
+    // From here the autoplay press answers everything: bonuses, the name kept as it is.
+    ASSERT_TRUE(Until([&] {
+        shell->Autoplay(0.1f);
+        return app->Playing();
+    }));
+    EXPECT_GT(dev->CallsOf("010001"), logins);
+    EXPECT_EQ(app->SaveStore()->GetSaveData()->nickName, "Robin");
+    EXPECT_FALSE(LoadingModals()->HasModals());
+}
+
+TEST_F(ScreenShellTest, TheSeasonListTakesTheChosenSeasonOnceAndTagsTheCrashReport) {
+    auto menu = shell->Menu(nullptr);
+    shell->Loading()->ShowLoadingScreen(false); // as the controller does before a season list
+    std::vector<std::string> chosen;
+    std::vector<T::SeasonInfo> seasons;
+    for (const char* id : {"ep1", "ep2", "ep3"})
+        seasons.push_back({id, std::string("Season of ") + id, nullptr, [&chosen, id] { chosen.push_back(id); }});
+    menu->SetSeasons(seasons);
+    menu->ShowSeasonSelection(false);
+    loop.Step();
+    EXPECT_EQ(T::CrashMetadata::Get(T::CrashMetadata::UiKey), "ss");
+    EXPECT_TRUE(Printed("[ Choose a season ]"));
+    EXPECT_TRUE(Printed("3) Season of ep3"));
+    int asked = 0;
+    shell->seasonChoice = [&] {
+        ++asked;
+        return 2;
+    };
+    EXPECT_TRUE(shell->AutoPress());
+    EXPECT_FALSE(shell->AutoPress()) << "the list stays up while the choice is on its way";
+    EXPECT_EQ(chosen, (std::vector<std::string>{"ep2"}));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Printed("  > Season of ep2"));
+    // Shown again (the next season list): asked again; a number past the list takes the first.
+    menu->CloseAll();
+    shell->AutoPress();
+    menu->ShowSeasonSelection(false);
+    shell->seasonChoice = [] { return 9; };
+    EXPECT_TRUE(shell->AutoPress());
+    EXPECT_EQ(chosen, (std::vector<std::string>{"ep2", "ep1"}));
+}
+
+} // namespace
+} // namespace Quillora::Testing
