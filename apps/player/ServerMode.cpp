@@ -2,7 +2,10 @@
 
 #include "PlayTrace.h"
 #include "TerminalShell.h"
+#include "DecisionScript.h"
 #include "app/controller/AppController.h"
+#include "app/controller/ScreenShell.h"
+#include "host/core/Time.h"
 #include "host/core/Log.h"
 #include "host/services/ServiceSettings.h"
 
@@ -44,7 +47,16 @@ ServerMode::ServerMode(std::string url, std::shared_ptr<ConsoleTextBoxView> view
     shell->onEpisodeEnd = [this] { finished = true; };
 }
 
-ServerMode::~ServerMode() { controller.reset(); }
+ServerMode::~ServerMode() {
+    controller.reset();
+    screens.reset();
+}
+
+void ServerMode::UseScreens(std::shared_ptr<DecisionScript> autoplay) {
+    screens = std::make_unique<T::ScreenShell>();
+    autoplayScreens = autoplay != nullptr;
+    if (autoplay) screens->seasonChoice = [autoplay] { return static_cast<int>(autoplay->Next(DecisionScript::Kind::Season).number); };
+}
 
 bool ServerMode::Start() {
     T::AppControllerServices services;
@@ -61,6 +73,12 @@ bool ServerMode::Start() {
     services.createMenu = [menu](std::shared_ptr<T::AnalyticsTracker>) { return menu; };
     services.bridge = shell->Bridge();
     services.minigames = shell->Minigames();
+    if (screens) {
+        services.loading = screens->Loading();
+        services.texts = screens->Texts();
+        services.createMenu = [s = screens.get()](std::shared_ptr<T::AnalyticsTracker> tracker) { return s->Menu(tracker); };
+        services.minigames = screens->Minigames();
+    }
     services.setOrientation = [](bool landscape) {
         Host::Log::Info(std::string("Orientation: ") + (landscape ? "landscape" : "portrait"));
     };
@@ -70,6 +88,7 @@ bool ServerMode::Start() {
 
 void ServerMode::Frame() {
     if (!controller) return;
+    if (autoplayScreens) screens->Autoplay(Host::Time::DeltaTime());
     if (controller->Playing()) played = true;
     if (trace)
         if (auto* store = controller->SaveStore())

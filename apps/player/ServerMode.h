@@ -7,10 +7,12 @@
 
 namespace Quillora::Player::Tellcore {
 class AppController;
-}
+class ScreenShell;
+} // namespace Quillora::Player::Tellcore
 
 namespace Quillora::PlayerApp {
 
+class DecisionScript;
 class TraceModule;
 struct TerminalShell;
 
@@ -32,6 +34,9 @@ public:
     // The trace, when given, gets the checkpoints.
     ServerMode(std::string serverUrl, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> trace);
     ~ServerMode();
+    // With a window: the loading layer, texts, menus and mini-games on the shell's screens (the
+    // terminal stand-ins otherwise); with a script, autoplay answers them. Before Start.
+    void UseScreens(std::shared_ptr<DecisionScript> autoplay);
     // Creates the app controller (the start sequence begins); false when it cannot start.
     bool Start();
     // Once a frame, before rendering.
@@ -43,10 +48,12 @@ public:
 private:
     std::string serverUrl;
     std::unique_ptr<TerminalShell> shell;
+    std::unique_ptr<Player::Tellcore::ScreenShell> screens;
     std::shared_ptr<TraceModule> trace;
     std::unique_ptr<Player::Tellcore::AppController> controller;
     bool finished = false;
     bool played = false;
+    bool autoplayScreens = false;
 };
 
 } // namespace Quillora::PlayerApp

@@ -273,6 +273,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<PlayerApp::ServerMode> app;
     if (serverMode) {
         app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, trace);
+        if (window) app->UseScreens(interactive ? nullptr : script); // the shell's screens wherever they can show
         // The play scene is the build's only scene: start-up launches the controller at once.
         session->GetGameObject()->AddComponent<Player::Tellcore::EngineServicesInitializer>();
         bool started = false;
