@@ -4,7 +4,7 @@
 #include "TerminalShell.h"
 #include "DecisionScript.h"
 #include "app/controller/AppController.h"
-#include "app/controller/ScreenShell.h"
+#include "shell/ScreenShell.h"
 #include "host/core/Time.h"
 #include "host/core/Log.h"
 #include "host/services/ServiceSettings.h"

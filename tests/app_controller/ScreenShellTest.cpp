@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "ControllerTestSupport.h"
-#include "app/controller/ScreenShell.h"
+#include "shell/ScreenShell.h"
 #include "host/text/Font.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/TestDriver.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ShellServices.h"
+#include "app/controller/ShellServices.h"
 #include "ui/menu/MenuLayer.h"
 
 namespace Quillora::Player::UI {
