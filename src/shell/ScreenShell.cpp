@@ -333,6 +333,7 @@ ScreenShell::ScreenShell(Console console) : parts(std::make_shared<Parts>()) {
 
 ScreenShell::~ScreenShell() {
     parts->menu.reset(); // the menu controller before the screens it drives
+    for (const auto& game : parts->games) UI::MinigameRegistry::Forget(game.get()); // no dead game stays registered
     UI::MenuUI::uiTag = nullptr;
     if (layer.object && !layer.object->IsDestroyPending()) layer.object->DestroyImmediate();
 }

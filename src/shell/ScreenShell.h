@@ -40,8 +40,8 @@ public:
     // The menu, made on the first call; its metrics and review scores go to the tracker (may be null).
     std::shared_ptr<ShellMenu> Menu(std::shared_ptr<AnalyticsTracker> tracker);
     std::shared_ptr<ShellMinigames> Minigames();
-    // The registration point of the app's mini-games: the shell keeps the game for the run and
-    // registers it under its name.
+    // The registration point of the app's mini-games: the shell keeps the game and registers it
+    // under its name until the shell goes.
     void AddMinigame(std::shared_ptr<UI::IMinigame> game);
 
     // ---- autoplay ----

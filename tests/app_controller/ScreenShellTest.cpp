@@ -14,6 +14,8 @@
 #include "ui/menu/LoadingUI.h"
 #include "ui/menu/MenuModalUI.h"
 #include "ui/menu/MenuUI.h"
+#include "ui/minigames/IMinigame.h"
+#include "ui/minigames/MinigameRegistry.h"
 
 namespace Quillora::Testing {
 namespace {
@@ -149,6 +151,53 @@ TEST_F(ScreenShellTest, TheSeasonListTakesTheChosenSeasonOnceAndTagsTheCrashRepo
     shell->seasonChoice = [] { return 9; };
     EXPECT_TRUE(shell->AutoPress());
     EXPECT_EQ(chosen, (std::vector<std::string>{"ep2", "ep1"}));
+}
+
+} // namespace
+} // namespace Quillora::Testing
+
+namespace Quillora::Testing {
+namespace {
+
+// A game that records what the registry hands it.
+struct RecordingGame : Player::UI::IMinigame {
+    std::vector<std::string> calls;
+    RequestResult request;
+    std::function<void()> exit;
+    std::string Name() const override { return "test-game"; }
+    void StartGame(RequestResult r, std::function<void()>, std::function<void()> onExit) override {
+        calls.push_back("start");
+        request = std::move(r);
+        exit = std::move(onExit);
+    }
+    void Exit() override { calls.push_back("exit"); }
+    void SetAvailable(bool on) override { calls.push_back(on ? "available" : "unavailable"); }
+    void SetPoints(int n) override { calls.push_back("points " + std::to_string(n)); }
+};
+
+TEST_F(ScreenShellTest, AnAddedGameIsStartedThroughTheRegistryAndGetsTheServersPrize) {
+    Player::UI::MinigameRegistry::ResetForTests();
+    auto game = std::make_shared<RecordingGame>();
+    shell->AddMinigame(game);
+    auto games = shell->Minigames();
+    EXPECT_EQ(games->GetNames(), (std::vector<std::string>{"test-game"}));
+    games->SetPoints(120);
+    games->StartGame("unknown", nullptr, nullptr, nullptr);
+    EXPECT_FALSE(games->IsPlaying());
+    std::vector<std::string> prizes;
+    int exits = 0;
+    games->StartGame(
+        "test-game",
+        [&](T::ShellMinigames::ResultSink sink) { sink(30, std::nullopt); },
+        nullptr, [&] { ++exits; });
+    EXPECT_TRUE(games->IsPlaying());
+    EXPECT_EQ(game->calls, (std::vector<std::string>{"points 120", "start", "points 120"}));
+    game->request([&](int points, std::string symbol) { prizes.push_back(std::to_string(points) + " '" + symbol + "'"); });
+    EXPECT_EQ(prizes, (std::vector<std::string>{"30 ''"}));
+    game->exit();
+    EXPECT_FALSE(games->IsPlaying());
+    EXPECT_EQ(exits, 1);
+    Player::UI::MinigameRegistry::ResetForTests();
 }
 
 } // namespace
