@@ -10,6 +10,10 @@ class AppController;
 class ScreenShell;
 } // namespace Quillora::Player::Tellcore
 
+namespace Quillora::Player::UI {
+class GameUIBridge;
+}
+
 namespace Quillora::PlayerApp {
 
 class DecisionScript;
@@ -31,8 +35,11 @@ public:
     // True when the settings or the environment name a content server.
     static bool Configured();
 
-    // The trace, when given, gets the checkpoints.
-    ServerMode(std::string serverUrl, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> trace);
+    // The trace, when given, gets the checkpoints. With the session's on-screen bridge the in-game
+    // panels, modals and choices show on screen (premium ones priced and bought through the
+    // server); without one (no window) the terminal stand-in shows the chapter and episode end.
+    ServerMode(std::string serverUrl, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> trace,
+               std::shared_ptr<Player::UI::GameUIBridge> screen = nullptr);
     ~ServerMode();
     // With a window: the loading layer, texts, menus and mini-games on the shell's screens (the
     // terminal stand-ins otherwise); with a script, autoplay answers them. Before Start.
@@ -50,6 +57,7 @@ private:
     std::unique_ptr<TerminalShell> shell;
     std::unique_ptr<Player::Tellcore::ScreenShell> screens;
     std::shared_ptr<TraceModule> trace;
+    std::shared_ptr<Player::UI::GameUIBridge> screen;
     std::unique_ptr<Player::Tellcore::AppController> controller;
     bool finished = false;
     bool played = false;

@@ -272,7 +272,9 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<PlayerApp::ServerMode> app;
     if (serverMode) {
-        app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, trace);
+        // Where nothing can be drawn the terminal stands in for the in-game panels too.
+        app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, trace,
+                                                      window ? session->Bridge() : nullptr);
         if (window) app->UseScreens(interactive ? nullptr : script); // the shell's screens wherever they can show
         // The play scene is the build's only scene: start-up launches the controller at once.
         session->GetGameObject()->AddComponent<Player::Tellcore::EngineServicesInitializer>();
