@@ -1,5 +1,7 @@
 #include "ScreenBridge.h"
 
+#include <cstdio>
+
 #include "ui/GameUIBridge.h"
 #include "ui/IPremiumChoiceHost.h"
 
@@ -38,11 +40,23 @@ ScreenBridge::Action ScreenBridge::ThenStop(Action action) const {
     };
 }
 
+namespace {
+
+// The terminal announces the panels too, as the terminal stand-in does.
+void Announce(const char* what) {
+    std::printf("    [ %s ]\n", what);
+    std::fflush(stdout);
+}
+
+} // namespace
+
 void ScreenBridge::ShowChapterEnd(bool isFree, Action onRestart, Action onContinue, Action onList) {
+    Announce("End of the chapter");
     ui->ShowChapterEnd(isFree, std::move(onRestart), std::move(onContinue), ThenStop(std::move(onList)));
 }
 
 void ScreenBridge::ShowGameEnd(Action onRestartChapter, Action onRestartEpisode, Action onSelectSeason, Action onList) {
+    Announce("End of the episode");
     ui->ShowGameEnd(std::move(onRestartChapter), std::move(onRestartEpisode), std::move(onSelectSeason),
                     ThenStop(std::move(onList)));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "host/render/Image.h"
@@ -45,6 +46,25 @@ TEST(PlayerScreenshot, RefusedSizesAndPaths) {
     TempDir dir;
     ASSERT_EQ(RunPlayer("--headless --screenshot " + (dir / "file"), 2), 0);
     EXPECT_EQ(RunPlayer("--headless --screenshot " + (dir / "file/frame.png"), 2), 1); // under a file: cannot be written
+}
+
+// A key-point shot is the frame a few frames after its command started; one whose command never
+// played fails the run.
+TEST(PlayerScreenshot, KeyPointShotsFollowTheirCommands) {
+    TempDir dir;
+    ASSERT_EQ(RunPlayer("--headless --screenshot-at arrival.1+3 " + (dir / "first.png") + " --screenshot-at arrival.1 " +
+                            (dir / "start.png"),
+                        40),
+              0);
+    auto first = Host::Image::ReadFile(dir / "first.png");
+    auto start = Host::Image::ReadFile(dir / "start.png");
+    ASSERT_TRUE(first && start);
+    EXPECT_EQ(first->width, 160);
+    EXPECT_NE(first->rgba, start->rgba) << "three frames later the first line types on";
+    EXPECT_EQ(RunPlayer("--headless --screenshot-at no.such.command " + (dir / "none.png"), 20), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.png"));
+    EXPECT_EQ(RunPlayer("--headless --screenshot-at arrival.1+x " + (dir / "bad.png"), 2), 2);
+    EXPECT_EQ(RunPlayer("--headless --screenshot-at arrival.1", 2), 2);
 }
 
 // In a real window the frame is what the headless player renders, and not an empty screen.
