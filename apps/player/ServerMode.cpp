@@ -90,6 +90,8 @@ bool ServerMode::Start() {
     return true;
 }
 
+bool ServerMode::ConsoleLine(const std::string& line) { return screens && screens->Answer(line); }
+
 void ServerMode::Frame() {
     if (!controller) return;
     if (autoplayScreens) screens->Autoplay(Host::Time::DeltaTime());

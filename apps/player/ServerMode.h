@@ -46,6 +46,8 @@ public:
     void UseScreens(std::shared_ptr<DecisionScript> autoplay);
     // Creates the app controller (the start sequence begins); false when it cannot start.
     bool Start();
+    // A line typed in the terminal: true when the shell's screens took it.
+    bool ConsoleLine(const std::string& line);
     // Once a frame, before rendering.
     void Frame();
     bool Finished() const { return finished; }

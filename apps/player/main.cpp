@@ -343,10 +343,11 @@ int main(int argc, char** argv) {
     if (interactive) {
         std::printf("Enter continues; a number picks a choice. Ctrl-C quits.\n");
         // Lines typed on standard input reach the session on the main thread.
-        std::thread([weak = session->Weak<PlayerApp::StorySession>()] {
+        std::thread([weak = session->Weak<PlayerApp::StorySession>(), server = app.get()] {
             std::string line;
             while (std::getline(std::cin, line))
-                Host::Loop::Post([weak, line] {
+                Host::Loop::Post([weak, line, server] {
+                    if (server && server->ConsoleLine(line)) return; // the shell's screens first
                     if (auto s = weak.lock()) s->OnConsoleLine(line);
                 });
             Host::Loop::Post([] { Host::Loop::Quit(); });

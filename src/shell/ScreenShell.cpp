@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/Utf.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/InputField.h"
 #include "platform/AnalyticsTracker.h"
@@ -440,6 +442,77 @@ bool ScreenShell::Press(bool dryRun) {
     const auto& titles = parts->menu ? parts->menu->view.titles : std::vector<std::string>{};
     Pressed(console, static_cast<std::size_t>(n - 1) < titles.size() ? titles[static_cast<std::size_t>(n - 1)] : entry.id);
     if (entry.item) entry.item->OnClick();
+    return true;
+}
+
+bool ScreenShell::Answer(const std::string& line) {
+    const Console& console = parts->console;
+    char* end = nullptr;
+    const long number = std::strtol(line.c_str(), &end, 10);
+    const bool numeric = !line.empty() && end && *end == '\0';
+    const bool yes = line == "1" || line == "y" || line == "yes";
+    const bool no = line == "2" || line == "n" || line == "no";
+    auto pick = [&](UI::ModalList& list) {
+        if (!numeric || number < 1 || static_cast<std::size_t>(number) > list.items.size()) {
+            console("    (type the number of an entry)");
+            return;
+        }
+        Pressed(console, list.items[static_cast<std::size_t>(number - 1)]);
+        if (list._dropDown) list._dropDown->SetValue(static_cast<int>(number - 1));
+        list.OnOK();
+    };
+    auto* loading = UI::LoadingUI::Instance();
+    UI::MenuUI* menu = layer.menu && !layer.menu->IsDestroyed() ? layer.menu : nullptr;
+    UI::ModalUI* stack = loading && loading->_modal && loading->_modal->HasModals() ? loading->_modal : nullptr;
+    if (!stack && menu && menu->_modal && menu->_modal->HasModals()) stack = menu->_modal;
+    if (stack) {
+        if (stack->messageView && stack->messageView->IsShown()) {
+            if (!line.empty()) console("    (press Enter)");
+            else PressModal(*stack, nullptr, console, false);
+            return true;
+        }
+        auto* list = loading && stack == loading->_modal ? loading->_modal->_list : menu->_modal->_list;
+        if (list && list->IsShown()) {
+            pick(*list);
+            return true;
+        }
+        auto* modals = dynamic_cast<UI::MenuModalUI*>(stack);
+        if (modals && modals->_input && modals->_input->IsShown()) {
+            // A typed name goes through the field's own filter, as typing on screen does.
+            std::string name;
+            Host::Utf::ForEachCodePoint(line, [&](char32_t c) {
+                if (modals->_input->Validate(name, c)) Host::Utf::AppendUtf8(name, c);
+            });
+            if (!line.empty()) modals->_input->SetText(name);
+            Pressed(console, modals->_input->_inputField ? modals->_input->_inputField->GetText() : name);
+            modals->_input->OnOK();
+            return true;
+        }
+        if (modals && modals->_confirm && modals->_confirm->IsShown()) {
+            if (yes || no) {
+                Pressed(console, yes ? "yes" : "no");
+                yes ? modals->_confirm->OnOK() : modals->_confirm->OnCancel();
+            } else {
+                console("    (1 or 2)");
+            }
+            return true;
+        }
+        // The other dialogs: Enter gives autoplay's answer.
+        if (!line.empty()) console("    (press Enter)");
+        else PressModal(*stack, nullptr, console, false);
+        return true;
+    }
+    auto* seasons = menu ? menu->_seasonSelection : nullptr;
+    if (!seasons || !seasons->GetGameObject()->ActiveInHierarchy() || seasons->Entries().empty()) return false;
+    const auto& entries = seasons->Entries();
+    if (!numeric || number < 1 || static_cast<std::size_t>(number) > entries.size()) {
+        console("    (type the number of a season)");
+        return true;
+    }
+    const auto& titles = parts->menu ? parts->menu->view.titles : std::vector<std::string>{};
+    const auto i = static_cast<std::size_t>(number - 1);
+    Pressed(console, i < titles.size() ? titles[i] : entries[i].id);
+    if (entries[i].item) entries[i].item->OnClick();
     return true;
 }
 

@@ -50,6 +50,10 @@ public:
     // ad), the season `seasonChoice` names. Nothing while the loading screen or the spinner keeps the
     // reader from the menus. False when there was nothing to press.
     bool AutoPress();
+    // A line the reader typed in the terminal, for what is shown: Enter presses OK (and keeps a
+    // name), a number picks a list entry or season, 1/y or 2/n answer a question, other text is a
+    // new name. False when nothing of the shell's is shown (the line is the story's).
+    bool Answer(const std::string& line);
     // Presses once what is shown has waited `autoDelay` seconds.
     void Autoplay(float deltaSeconds);
     // The season to take from a season list, 1-based (out of range: the first); asked once per list.

@@ -202,3 +202,41 @@ TEST_F(ScreenShellTest, AnAddedGameIsStartedThroughTheRegistryAndGetsTheServersP
 
 } // namespace
 } // namespace Quillora::Testing
+
+namespace Quillora::Testing {
+namespace {
+
+TEST_F(ScreenShellTest, TheReadersTypedLinesAnswerWhatTheScreensShow) {
+    EXPECT_FALSE(shell->Answer("")) << "nothing of the shell's shown: the line is the story's";
+    std::vector<std::string> answers;
+    auto record = [&](std::optional<std::string> s) { answers.push_back(s.value_or("<none>")); };
+    shell->Loading()->ShowList("Pick one", {"a", "b"}, record);
+    loop.Step();
+    EXPECT_TRUE(shell->Answer("3"));
+    EXPECT_TRUE(shell->Answer("b"));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(Printed("(type the number of an entry)"));
+    EXPECT_TRUE(shell->Answer("2"));
+    shell->Loading()->ShowMessage(std::nullopt, "Hello", [&] { answers.push_back("ok"); });
+    loop.Step();
+    EXPECT_TRUE(shell->Answer("x"));
+    EXPECT_TRUE(shell->Answer(""));
+
+    auto menu = shell->Menu(nullptr);
+    menu->SetPlayerName("Ann");
+    menu->SetOnNameEntered(record);
+    menu->ShowNameInput(false);
+    loop.Step();
+    EXPECT_TRUE(shell->Answer("Zo\u00EB 1!")); // through the field's filter: letters and digits
+    menu->ShowNameInput(false);
+    loop.Step();
+    EXPECT_TRUE(shell->Answer("")); // Enter keeps the name shown
+    menu->ShowConfirm(std::nullopt, "Sure?", [&](bool yes) { answers.push_back(yes ? "yes" : "no"); });
+    loop.Step();
+    EXPECT_TRUE(shell->Answer("maybe"));
+    EXPECT_TRUE(shell->Answer("n"));
+    EXPECT_EQ(answers, (std::vector<std::string>{"b", "ok", "Zo\u00EB1", "Ann", "no"}));
+}
+
+} // namespace
+} // namespace Quillora::Testing
