@@ -83,9 +83,7 @@ bool ServerMode::Start() {
         services.createMenu = [s = screens.get()](std::shared_ptr<T::AnalyticsTracker> tracker) { return s->Menu(tracker); };
         services.minigames = screens->Minigames();
     }
-    services.setOrientation = [](bool landscape) {
-        Host::Log::Info(std::string("Orientation: ") + (landscape ? "landscape" : "portrait"));
-    };
+    services.setOrientation = setOrientation;
     controller = std::make_unique<T::AppController>(std::move(services));
     return true;
 }

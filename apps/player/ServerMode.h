@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     // With a window: the loading layer, texts, menus and mini-games on the shell's screens (the
     // terminal stand-ins otherwise); with a script, autoplay answers them. Before Start.
     void UseScreens(std::shared_ptr<DecisionScript> autoplay);
+    // Shapes the window for the chapter about to play (true: landscape); set before Start.
+    std::function<void(bool landscape)> setOrientation;
     // Creates the app controller (the start sequence begins); false when it cannot start.
     bool Start();
     // A line typed in the terminal: true when the shell's screens took it.

@@ -314,6 +314,13 @@ int main(int argc, char** argv) {
     sessionOptions.driveOnly = serverMode;
     sessionOptions.view = std::make_shared<PlayerApp::ConsoleTextBoxView>();
     sessionOptions.script = script;
+    // The chapter's orientation shapes the window (and the headless frame): a window wider than
+    // tall stands in landscape and plays any drama so; otherwise the drama's orientation decides.
+    auto setOrientation = [&window](bool landscape) {
+        Host::Log::Info(std::string("Orientation: ") + (landscape ? "landscape" : "portrait"));
+        if (window) window->SetOrientation(landscape);
+    };
+    if (!serverMode) sessionOptions.setOrientation = setOrientation;
     auto* session = PlayerApp::StorySession::CreatePlayScene(sessionOptions);
     // The trace follows the commands for the key-point screenshots too.
     std::shared_ptr<PlayerApp::TraceModule> trace;
@@ -333,6 +340,7 @@ int main(int argc, char** argv) {
         app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, trace,
                                                       window ? session->Bridge() : nullptr);
         if (window) app->UseScreens(interactive ? nullptr : script); // the shell's screens wherever they can show
+        app->setOrientation = setOrientation;
         // The play scene is the build's only scene: start-up launches the controller at once.
         session->GetGameObject()->AddComponent<Player::Tellcore::EngineServicesInitializer>();
         bool started = false;

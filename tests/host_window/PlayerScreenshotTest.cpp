@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host/render/Image.h"
@@ -65,6 +66,31 @@ TEST(PlayerScreenshot, KeyPointShotsFollowTheirCommands) {
     EXPECT_FALSE(std::filesystem::exists(dir / "none.png"));
     EXPECT_EQ(RunPlayer("--headless --screenshot-at arrival.1+x " + (dir / "bad.png"), 2), 2);
     EXPECT_EQ(RunPlayer("--headless --screenshot-at arrival.1", 2), 2);
+}
+
+// The sample is a portrait drama: a portrait frame stays so, a landscape one wins over it. A
+// landscape drama turns a portrait frame.
+TEST(PlayerScreenshot, TheFrameTakesTheDramasOrientationUnlessItStandsInLandscape) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "land");
+    std::ofstream(dir / "land/drama.story") << "drama d\norientation landscape\nepisode ep1 E\nchapter c1 c1.story\n";
+    std::ofstream(dir / "land/c1.story") << "block a\n: Hello there.\nend episode\n";
+    const std::string build = std::string(QUILLORA_STORYKIT_PATH) + " " + (dir / "land") + " " + (dir / "built") + " > /dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    struct Case {
+        const char* arguments;
+        int width, height;
+    };
+    const Case cases[] = {{"--size 90x160", 90, 160}, {"--size 160x90", 160, 90}, {"--size 90x160 --story ", 160, 90}};
+    for (const auto& c : cases) {
+        std::string arguments = c.arguments;
+        if (arguments.back() == ' ') arguments += dir / "built";
+        ASSERT_EQ(RunPlayer("--headless " + arguments + " --screenshot " + (dir / "shot.png"), 10), 0) << arguments;
+        auto shot = Host::Image::ReadFile(dir / "shot.png");
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->width, c.width) << arguments;
+        EXPECT_EQ(shot->height, c.height) << arguments;
+    }
 }
 
 // In a real window the frame is what the headless player renders, and not an empty screen.
