@@ -57,6 +57,7 @@ ServerMode::~ServerMode() {
 
 void ServerMode::UseScreens(std::shared_ptr<DecisionScript> autoplay) {
     screens = std::make_unique<T::ScreenShell>();
+    screens->RegisterAppMinigames();
     autoplayScreens = autoplay != nullptr;
     if (autoplay) screens->seasonChoice = [autoplay] { return static_cast<int>(autoplay->Next(DecisionScript::Kind::Season).number); };
 }

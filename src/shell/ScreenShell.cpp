@@ -6,6 +6,7 @@
 
 #include "host/core/GameObject.h"
 #include "host/core/Log.h"
+#include "host/core/Random.h"
 #include "host/core/Utf.h"
 #include "host/ui/Dropdown.h"
 #include "host/ui/InputField.h"
@@ -20,6 +21,7 @@
 #include "ui/menu/controller/MenuController.h"
 #include "ui/menu/controller/ScreenMenuView.h"
 #include "ui/minigames/IMinigame.h"
+#include "ui/minigames/JackpotGame.h"
 #include "ui/minigames/MinigameRegistry.h"
 
 namespace Quillora::Player::Tellcore {
@@ -325,6 +327,7 @@ struct ScreenShell::Parts {
     std::shared_ptr<ScreenMenu> menu;
     std::shared_ptr<ScreenMinigames> minigames;
     std::vector<std::shared_ptr<UI::IMinigame>> games;
+    std::weak_ptr<UI::JackpotGame> slotMachine;
 };
 
 ScreenShell::ScreenShell(Console console) : parts(std::make_shared<Parts>()) {
@@ -336,6 +339,7 @@ ScreenShell::ScreenShell(Console console) : parts(std::make_shared<Parts>()) {
 ScreenShell::~ScreenShell() {
     parts->menu.reset(); // the menu controller before the screens it drives
     for (const auto& game : parts->games) UI::MinigameRegistry::Forget(game.get()); // no dead game stays registered
+    if (auto slot = parts->slotMachine.lock(); slot && !slot->IsDestroyed()) slot->GetGameObject()->DestroyImmediate();
     UI::MenuUI::uiTag = nullptr;
     if (layer.object && !layer.object->IsDestroyPending()) layer.object->DestroyImmediate();
 }
@@ -364,6 +368,12 @@ void ScreenShell::AddMinigame(std::shared_ptr<UI::IMinigame> game) {
     if (!game) return;
     UI::MinigameRegistry::Register(game.get());
     parts->games.push_back(std::move(game));
+}
+
+void ScreenShell::RegisterAppMinigames() {
+    if (!parts->slotMachine.expired()) return;
+    // The machine registers itself; destroying its object unregisters it.
+    if (auto* slot = UI::CreateJackpotGame(nullptr, Host::Random::Shared())) parts->slotMachine = slot->Weak<UI::JackpotGame>();
 }
 
 UI::MenuController* ScreenShell::Controller() const { return parts->menu ? &parts->menu->controller : nullptr; }

@@ -43,6 +43,8 @@ public:
     // The registration point of the app's mini-games: the shell keeps the game and registers it
     // under its name until the shell goes.
     void AddMinigame(std::shared_ptr<UI::IMinigame> game);
+    // Builds the app's own mini-games (the slot machine, under "slot"), hidden until started; once.
+    void RegisterAppMinigames();
 
     // ---- autoplay ----
     // One press on what is shown, topmost first: OK on messages and bonuses, the first entry of a

@@ -177,10 +177,14 @@ struct RecordingGame : Player::UI::IMinigame {
 
 TEST_F(ScreenShellTest, AnAddedGameIsStartedThroughTheRegistryAndGetsTheServersPrize) {
     Player::UI::MinigameRegistry::ResetForTests();
+    shell->RegisterAppMinigames();
+    shell->RegisterAppMinigames(); // once
     auto game = std::make_shared<RecordingGame>();
     shell->AddMinigame(game);
     auto games = shell->Minigames();
-    EXPECT_EQ(games->GetNames(), (std::vector<std::string>{"test-game"}));
+    auto names = games->GetNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"slot", "test-game"}));
     games->SetPoints(120);
     games->StartGame("unknown", nullptr, nullptr, nullptr);
     EXPECT_FALSE(games->IsPlaying());
