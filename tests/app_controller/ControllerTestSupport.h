@@ -191,13 +191,7 @@ struct ControllerFixture : testing::Test {
         std::filesystem::remove(Host::Prefs::FilePath());
         Host::Prefs::Reload();
         Server::ApiHttpClient::ResetSharedQueue();
-        DevServer::DevServer::Settings s;
-        s.database = (dir.Path() / "store.sqlite").string();
-        s.contentFolder = QUILLORA_SAMPLE_STORY;
-        s.passwordIterations = 1000;
-        s.clientId = T::SessionSettings::ClientId;
-        s.clientSecret = "dev-secret";
-        dev = std::make_unique<DevServer::DevServer>(s);
+        dev = MakeDevServer("store.sqlite", QUILLORA_SAMPLE_STORY);
         PlayerApp::StorySession::Options options;
         options.driveOnly = true;
         options.autoplay = false;
@@ -215,6 +209,17 @@ struct ControllerFixture : testing::Test {
         Host::WebRequest::CloseIdleConnections();
         dev.reset();
         Server::ApiHttpClient::ResetSharedQueue();
+    }
+
+    // A development server with its store in the test's folder, serving a story folder.
+    std::unique_ptr<DevServer::DevServer> MakeDevServer(const std::string& storeName, const std::string& storyFolder) {
+        DevServer::DevServer::Settings s;
+        s.database = (dir.Path() / storeName).string();
+        s.contentFolder = storyFolder;
+        s.passwordIterations = 1000;
+        s.clientId = T::SessionSettings::ClientId;
+        s.clientSecret = "dev-secret";
+        return std::make_unique<DevServer::DevServer>(s);
     }
 
     T::AppControllerServices Services() {

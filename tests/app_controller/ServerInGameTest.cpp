@@ -23,13 +23,7 @@ struct ServerInGame : ControllerFixture {
     void Autoplay(const std::string& scriptText, const std::string& storyFolder = QUILLORA_SAMPLE_STORY) {
         if (storyFolder != QUILLORA_SAMPLE_STORY) {
             dev.reset();
-            DevServer::DevServer::Settings s;
-            s.database = (dir.Path() / "custom.sqlite").string();
-            s.contentFolder = storyFolder;
-            s.passwordIterations = 1000;
-            s.clientId = T::SessionSettings::ClientId;
-            s.clientSecret = "dev-secret";
-            dev = std::make_unique<DevServer::DevServer>(s);
+            dev = MakeDevServer("custom.sqlite", storyFolder);
         }
         scene->GetGameObject()->DestroyImmediate();
         std::string error;

@@ -1,15 +1,9 @@
-// The player's decision script and trace: what a script may say, and a scripted play of the
-// sample story on the headless loop.
+// The player's decision script and trace: what a script may say and how a trace writes values
+// (SampleStoryTest plays the sample with a script).
 #include <gtest/gtest.h>
 
 #include "DecisionScript.h"
 #include "PlayTrace.h"
-#include "StorySession.h"
-#include "host/core/TestLoop.h"
-#include "resources/LocalDirResourceProvider.h"
-#include "resources/ResourceProvider.h"
-#include "support/TempDir.h"
-#include "tools/storykit/StoryBuild.h"
 
 using namespace Quillora;
 using PlayerApp::DecisionScript;
@@ -66,49 +60,6 @@ TEST(PlayTrace, ValuesAreEscapedSoALineNeverBreaks) {
         {"Kä=1", "Kä=1"},
     };
     for (const auto& [value, written] : cases) EXPECT_EQ(PlayerApp::TraceModule::Escape(value), written) << value;
-}
-
-struct ScriptedSample : ::testing::Test {
-    Testing::TempDir folder{"scripted-sample"};
-    Host::TestLoop loop;
-    void SetUp() override {
-        ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, folder.Path().string()));
-        Player::ResourceProvider::SetProvider(std::make_shared<Player::LocalDirResourceProvider>(folder.Path().string()));
-    }
-    void TearDown() override {
-        Host::Loop::Reset();
-        Player::ResourceProvider::SetProvider(nullptr);
-    }
-};
-
-// The premium choice refused, then the second choice; the quick-time event let fail; the
-// episode replayed once from its end panel, then stopped.
-TEST_F(ScriptedSample, TheScriptDecidesEachKindAndTheDefaultsTakeTheRest) {
-    std::string error;
-    auto parsed = DecisionScript::Parse("choice 3\npremium no\nchoice 2\nqte fail\ngame-end restart-chapter\n", error);
-    ASSERT_TRUE(parsed) << error;
-    auto script = std::make_shared<DecisionScript>(std::move(*parsed));
-    std::vector<std::string> decisions;
-    script->onDecision = [&](std::string_view kind, const std::string& answer) {
-        decisions.push_back(std::string(kind) + " " + answer);
-    };
-    PlayerApp::StorySession::Options options;
-    options.autoDelay = 0.2f;
-    options.playerName = "Sam";
-    options.script = script;
-    testing::internal::CaptureStdout();
-    auto* session = PlayerApp::StorySession::CreatePlayScene(options);
-    bool finished = loop.RunUntil([&] { return session->Finished(); }, 30 * 900);
-    std::string out = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(finished) << out;
-    EXPECT_FALSE(session->Failed());
-    EXPECT_EQ(session->ChoiceHost()->Rubies(), 5) << "nothing bought";
-    EXPECT_NE(out.find("> Keep it for the morning."), std::string::npos) << out;
-    EXPECT_NE(out.find("[ Too slow... ]"), std::string::npos) << "no tap during the quick-time event";
-    const std::vector<std::string> expected = {"choice 3", "premium no", "choice 2", "confirm yes", "qte fail",
-                                               "chapter-end continue", "choice 1", "game-end restart-chapter",
-                                               "choice 1", "game-end list"};
-    EXPECT_EQ(decisions, expected);
 }
 
 } // namespace
