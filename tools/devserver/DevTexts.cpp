@@ -79,7 +79,7 @@ const std::vector<DevText>& PlayerTexts() {
         {"NOT_ENOUGH_RUBY_TO_CHOICE", "Not enough rubies for this choice.", "Nicht genug Rubine f\u00fcr diese Wahl."},
         {"GET_TICKET_NOW", "Get a ticket now", "Jetzt ein Ticket holen"},
         {"POINT_GET_COMPLETE", "You got {0} points.", "Du hast {0} Punkte bekommen."},
-        {"VIDEO_WATCH", "Watch a video", "Video ansehen"},
+        {"VIDEO_WATCH", "Video", "Video"}, // a small button: one short word
         {"NO_AD_ERROR", "No video right now. Try again later.", "Gerade kein Video. Versuche es sp\u00e4ter."},
         {"NO_AD_ERROR_2", "The video could not be shown.", "Das Video konnte nicht gezeigt werden."},
         {"GET_ADBONUS_POINT", "Watch a video for {0} points?", "Ein Video f\u00fcr {0} Punkte ansehen?"},
