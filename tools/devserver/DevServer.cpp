@@ -213,6 +213,7 @@ struct DevServer::State {
     void ScanContent();
     void SeedProducts();
     void SeedTexts();
+    void UpdateTextVersions();
     void SeedStoryProducts();
     std::pair<int, int> WhereSold(const std::string& productKey);
     void Token(const httplib::Request& req, httplib::Response& res);
@@ -338,20 +339,23 @@ void DevServer::State::SeedTexts() {
                 put("REPLACE", English, key, text);
                 put("IGNORE", German, key, text);
             }
-        // A table's version follows its content, so a player that cached an older table fetches
-        // the new one.
-        std::vector<std::int64_t> languages;
-        for (auto s = store.Prepare("SELECT id FROM languages"); s.Step();) languages.push_back(s.Int(0));
-        for (std::int64_t language : languages) {
-            std::string all;
-            auto rows = store.Prepare("SELECT key, text FROM texts WHERE language = ? ORDER BY key");
-            rows.Bind(1, language);
-            while (rows.Step()) all += rows.Text(0).value_or("") + '\0' + rows.Text(1).value_or("") + '\n';
-            auto v = store.Prepare("UPDATE languages SET version = ? WHERE id = ?");
-            v.Bind(1, Md5Hex(all).substr(0, 8)).Bind(2, language);
-            v.Run();
-        }
+        UpdateTextVersions();
     });
+}
+
+// A table's version follows its content, so a player that cached an older table fetches the new one.
+void DevServer::State::UpdateTextVersions() {
+    std::vector<std::int64_t> languages;
+    for (auto s = store.Prepare("SELECT id FROM languages"); s.Step();) languages.push_back(s.Int(0));
+    for (std::int64_t language : languages) {
+        std::string all;
+        auto rows = store.Prepare("SELECT key, text FROM texts WHERE language = ? ORDER BY key");
+        rows.Bind(1, language);
+        while (rows.Step()) all += rows.Text(0).value_or("") + '\0' + rows.Text(1).value_or("") + '\n';
+        auto v = store.Prepare("UPDATE languages SET version = ? WHERE id = ?");
+        v.Bind(1, Md5Hex(all).substr(0, 8)).Bind(2, language);
+        v.Run();
+    }
 }
 
 // The server episode and chapter (1-based, the chapter counted within its episode) whose chapter
@@ -1082,6 +1086,16 @@ std::optional<DevServer::Balances> DevServer::BalancesOf(const std::string& user
     s.Bind(1, user);
     if (!s.Step()) return std::nullopt;
     return Balances{static_cast<std::int32_t>(s.Int(0)), static_cast<std::int32_t>(s.Int(1)), static_cast<std::int32_t>(s.Int(2))};
+}
+
+void DevServer::RemoveText(const std::string& key) {
+    std::lock_guard lock(state->mutex);
+    state->store.InTransaction([&] {
+        auto s = state->store.Prepare("DELETE FROM texts WHERE key = ?");
+        s.Bind(1, key);
+        s.Run();
+        state->UpdateTextVersions();
+    });
 }
 
 std::int64_t DevServer::CountRows(const std::string& table, const std::string& user) {

@@ -15,7 +15,7 @@ const std::vector<DevText>& PlayerTexts() {
         {"BUTTON_NO", "No", "Nein"},
         {"LOADING", "Loading", "Laden"},
         {"CHOOSE_LANGUAGE", "Choose your language.", "W\u00e4hle deine Sprache."},
-        {"NETWORK_DEFAULT_ERROR", "Something went wrong. Please try again.", "Etwas ging schief. Bitte versuche es erneut."},
+        {"NETWORK_DEFAULT_ERROR", "Something went wrong. Please try again later.", "Etwas ging schief. Bitte versuche es erneut."},
         {"CDN_ERROR", "The story files could not be loaded.", "Die Dateien der Geschichte konnten nicht geladen werden."},
         {"NOT_ENOUGH_AVAILABLE_SPACE", "There is not enough free space for the story.",
          "F\u00fcr die Geschichte ist nicht genug Platz frei."},
