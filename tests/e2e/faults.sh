@@ -101,6 +101,29 @@ mid_end_chapter_lost_reply) # the server commits the chapter end but the connect
     # A clean episode moves the rubies by the login bonus's 5 alone; anything else moved them again.
     ((last - first == 5)) || fail "the rubies moved by $((last - first)) over the episode, not 5"
     ;;
+mid_purchase_lost_reply) # the server commits the purchase of the premium choice and closes the
+    # connection: the player repeats it with the same request id, which the server answers from its
+    # table of applied requests, so the rubies move by the price exactly once.
+    player_has_option --script || skip "the player has no --script option yet"
+    E2E_STORE=file
+    faults "080002 carry close times=1"
+    start_devserver "$run/faults"
+    price=$(store_query "SELECT ruby_price FROM products WHERE product_key = 'lamp_light'")
+    [[ -n "$price" ]] || skip "the devserver lists no product \"lamp_light\" (the sample's premium choice is free)"
+    printf '%s\n' "choice 3" "premium yes" >"$run/script"
+    play_bg player.log trace 400 --script "$run/script"
+    wait_trace trace '^command arrival\.10$' 200 || { finish_play; fail "chapter 1 did not start"; }
+    before=$(server_balance ruby)
+    finish_play
+    ((status == 0)) || fail "the player exited with status $status"
+    after=$(server_balance ruby)
+    expect_order trace arrival.14 lamp_reading.1 bell.1 morning.1 light_lamp.12
+    ((before - after == price)) ||
+        fail "the rubies went from $before to $after on the devserver: moved by $((before - after)), the price is $price"
+    bought=$(store_query "SELECT COALESCE(SUM(u.count), 0) FROM purchases u JOIN products p ON p.id = u.product
+                          WHERE p.product_key = 'lamp_light'")
+    ((bought == 1)) || fail "the devserver counts $bought purchases of the premium choice, not 1"
+    ;;
 mid_save_fails) # the checkpoint uploads fail for a while: play goes on from the local saves
     faults "050004 status=500 times=12"
     start_devserver "$run/faults"

@@ -7,6 +7,18 @@
 # fell between the save and the trace), never earlier and never elsewhere.
 source "$(dirname "$0")/lib.sh"
 rounds=${QUILLORA_E2E_ROUNDS:-20}
+# The trace's variables line after each checkpoint comes with the player's decision script.
+variables_traced=0
+player_has_option --script && variables_traced=1
+compared=0
+# checkpoint_variables <trace file> <checkpoint> first|last: "found:" and the variables line that
+# follows the first or the last checkpoint line of that command; nothing when there is none.
+checkpoint_variables() {
+    awk -v id="$2" -v which="$3" '
+        $1 == "checkpoint" { hit = ($2 == id); next }
+        hit && $1 == "variables" { sub(/^variables ?/, ""); v = "found:" $0; hit = 0; if (which == "first") { print v; exit } }
+        END { if (which == "last" && v != "") print v }' "$1"
+}
 start_devserver
 fresh=1
 for round in $(seq 1 "$rounds"); do
@@ -35,6 +47,17 @@ for round in $(seq 1 "$rounds"); do
         # The resumed block is the checkpoint's block.
         commands_of "$trace" | head -n 1 | grep -q "^${first%%.*}\." ||
             fail "round $round: the first played command is not of block \"${first%%.*}\""
+        # The resumed run's first checkpoint carries the variables the killed run saved with the
+        # checkpoint it resumed from (when the kill fell between a save and its trace line, the
+        # killed run traced no such checkpoint: nothing to compare).
+        if ((variables_traced == 1)); then
+            resumed=$(checkpoint_variables "$run/$trace" "$first" first)
+            [[ "$resumed" == found:* ]] || fail "round $round: the resumed checkpoint \"$first\" has no variables line"
+            killed=$(checkpoint_variables "$previous" "$first" last)
+            [[ -z "$killed" || "$killed" == "$resumed" ]] ||
+                fail "round $round resumed at \"$first\" with the variables \"${resumed#found:}\"; the killed run saved \"${killed#found:}\""
+            compared=$((compared + 1))
+        fi
     fi
     fresh=0
     if grep -q "End of the episode" "$run/player-$round.log"; then
@@ -45,4 +68,4 @@ for round in $(seq 1 "$rounds"); do
     fi
 done
 check_clean
-echo "e2e $E2E_NAME: $rounds rounds, last checkpoint $(last_checkpoint "trace-$rounds")"
+echo "e2e $E2E_NAME: $rounds rounds, $compared resumes with their variables compared, last checkpoint $(last_checkpoint "trace-$rounds")"
