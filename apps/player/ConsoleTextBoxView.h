@@ -28,7 +28,10 @@ public:
     bool IsTextComplete() override { return complete; }
     void SetAutoIndicator(bool) override {}
     void SetReadyIndicator(bool ready) override { readyIndicator = ready; }
-    void ClearQuestions() override { questions.clear(); }
+    void ClearQuestions() override {
+        questions.clear();
+        listKind.clear();
+    }
     void AddQuestion(const std::string& text, const std::string& purchaseId, std::function<void()> onSelected) override;
     void CloseModals() override { modals.clear(); }
     void ShowModal(const std::string& title, const std::string& text, std::function<void()> onClose) override;
@@ -44,6 +47,12 @@ public:
     const std::vector<Question>& Modal() const { return modals; }
     // Picks question i of the shown questions, or of the open modal when one is open.
     bool Pick(std::size_t i);
+    // The list kind of a season list.
+    static constexpr const char* SeasonList = "season";
+    // What the shown questions are, when they are no story choices (SeasonList); empty otherwise.
+    // Cleared with the questions.
+    void SetListKind(std::string kind) { listKind = std::move(kind); }
+    const std::string& ListKind() const { return listKind; }
 
 private:
     void PrintOptions(const std::vector<Question>& options) const;
@@ -57,6 +66,7 @@ private:
     bool listed = false;
     std::vector<Question> questions;
     std::vector<Question> modals;
+    std::string listKind;
 };
 
 } // namespace Quillora::PlayerApp

@@ -1,10 +1,10 @@
 #include "ServerMode.h"
 
+#include "PlayTrace.h"
 #include "TerminalShell.h"
 #include "app/controller/AppController.h"
 #include "host/core/Log.h"
 #include "host/services/ServiceSettings.h"
-#include "player/engine/Engine.h"
 
 namespace Quillora::PlayerApp {
 
@@ -38,16 +38,13 @@ bool ServerMode::Configured() {
     return !s.apiUrl.empty();
 }
 
-ServerMode::ServerMode(std::string url, std::shared_ptr<ConsoleTextBoxView> view, std::string path)
-    : serverUrl(std::move(url)), tracePath(std::move(path)), shell(std::make_unique<TerminalShell>()) {
+ServerMode::ServerMode(std::string url, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> playTrace)
+    : serverUrl(std::move(url)), shell(std::make_unique<TerminalShell>()), trace(std::move(playTrace)) {
     shell->view = std::move(view);
     shell->onEpisodeEnd = [this] { finished = true; };
 }
 
-ServerMode::~ServerMode() {
-    controller.reset();
-    if (trace) Player::Engine::UnregisterModule(trace.get());
-}
+ServerMode::~ServerMode() { controller.reset(); }
 
 bool ServerMode::Start() {
     T::AppControllerServices services;
@@ -57,14 +54,6 @@ bool ServerMode::Start() {
     if (services.session.apiUrl.empty() || services.session.tokenUrl.empty()) {
         Host::Log::Error("No content server: give --server URL or set server.api_url and server.token_url");
         return false;
-    }
-    if (!tracePath.empty()) {
-        trace = std::make_shared<TraceModule>(tracePath);
-        if (!trace->Good()) {
-            Host::Log::Error("The trace file cannot be written: " + tracePath);
-            return false;
-        }
-        Player::Engine::RegisterModule(trace, false, -1);
     }
     services.loading = shell->Loading();
     services.texts = shell->Texts();
@@ -84,7 +73,8 @@ void ServerMode::Frame() {
     if (controller->Playing()) played = true;
     if (trace)
         if (auto* store = controller->SaveStore())
-            if (auto save = store->GetSaveData(); save && played) trace->Checkpoint(save->commandId);
+            if (auto save = store->GetSaveData(); save && played)
+                trace->Checkpoint(save->commandId, save->variables ? &*save->variables : nullptr);
 }
 
 } // namespace Quillora::PlayerApp

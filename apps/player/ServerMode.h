@@ -29,7 +29,8 @@ public:
     // True when the settings or the environment name a content server.
     static bool Configured();
 
-    ServerMode(std::string serverUrl, std::shared_ptr<ConsoleTextBoxView> view, std::string tracePath);
+    // The trace, when given, gets the checkpoints.
+    ServerMode(std::string serverUrl, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> trace);
     ~ServerMode();
     // Creates the app controller (the start sequence begins); false when it cannot start.
     bool Start();
@@ -41,7 +42,6 @@ public:
 
 private:
     std::string serverUrl;
-    std::string tracePath;
     std::unique_ptr<TerminalShell> shell;
     std::shared_ptr<TraceModule> trace;
     std::unique_ptr<Player::Tellcore::AppController> controller;

@@ -58,11 +58,15 @@ StorySession* StorySession::CreatePlayScene(Options options) {
     return scene->AddComponent<StorySession>(std::move(options));
 }
 
-void StorySession::Start() {
+void StorySession::Awake() {
     view = options.view ? options.view : std::make_shared<ConsoleTextBoxView>();
+    if (!options.script) options.script = std::make_shared<DecisionScript>();
     // Designed for the stage canvas: the size of the chapter's scene, once one is installed.
     layer = Player::UI::GameUILayer::Create({1280, 720});
     bridge = Player::UI::GameUIBridge::Create(view);
+}
+
+void StorySession::Start() {
     if (options.driveOnly) return;
     backlog = std::make_shared<Player::BacklogRecorder>();
     Player::Engine::RegisterModule(backlog, true, 0);
@@ -140,7 +144,8 @@ void StorySession::OnBack() {
 
 void StorySession::PlayChapter(std::size_t index) {
     if (!episode || index >= episode->chapters.size()) {
-        if (episode) OnEpisodeEnd(episode->id); // the last chapter's end ends the episode
+        // Past the last chapter: the episode-end panel, whose answer replays or stops.
+        if (episode && layer.modals) return OnEpisodeEnd(episode->id);
         finished = true;
         return;
     }
@@ -200,6 +205,7 @@ bool StorySession::FollowQuickTimeGame() {
     if (game && !inGame) {
         std::printf("    [ Tap %d times within %.0f seconds! ]\n", game->count, static_cast<double>(game->timeLeft));
         std::fflush(stdout);
+        if (options.autoplay) qteFail = Decide(DecisionScript::Kind::Qte).word == "fail";
     }
     if (!game && inGame) {
         std::printf("    [ %s ]\n", gameWon ? "Made it!" : "Too slow...");
@@ -232,21 +238,87 @@ bool StorySession::FollowMessage() {
     return open;
 }
 
+DecisionScript::Answer StorySession::Decide(DecisionScript::Kind kind) { return options.script->Next(kind); }
+
+bool StorySession::BacklogShown() const {
+    if (host) return host->BacklogVisible();
+    const auto* backlogPanel = layer.panels.backlog;
+    return backlogPanel && backlogPanel->GetGameObject() && backlogPanel->GetGameObject()->ActiveSelf();
+}
+
+void StorySession::Press(Host::Component& element, const std::function<void()>& action) {
+    if (Host::Screen::Width() > 0 && Host::Screen::Height() > 0) TapOn(element);
+    else if (action) action();
+}
+
 bool StorySession::AutoPress() {
+    using Kind = DecisionScript::Kind;
     const auto& panels = layer.panels;
-    if (host && host->BacklogVisible()) {
-        bridge->CloseBacklog();
+    // A panel or list answered once is not answered again while it still shows: its answer may
+    // wait for the server.
+    auto firstAnswer = [this](const void* what) {
+        if (answered == what) return false;
+        answered = what;
         return true;
+    };
+    if (layer.message && layer.message->IsShown()) {
+        answered = nullptr;
+        auto* message = layer.message;
+        Press(*layer.okButton, [message] { message->OnOK(); });
+    } else if (Shown(panels.confirm)) {
+        answered = nullptr;
+        auto* confirm = panels.confirm;
+        if (Decide(Kind::Confirm).word == "yes") Press(*panels.yesButton, [confirm] { confirm->OnOK(); });
+        else Press(*panels.noButton, [confirm] { confirm->OnCancel(); });
+    } else if (Shown(panels.chapterEnd)) {
+        auto* panel = panels.chapterEnd;
+        if (!firstAnswer(panel)) return true;
+        const std::string answer = Decide(Kind::ChapterEnd).word;
+        if (answer == "restart") {
+            auto* restart = panel->_restartFree && panel->_restartFree->IsActive() ? panel->_restartFree : panel->_restartTicket;
+            Press(*restart, [panel] { panel->OnRestart(); });
+        } else if (answer == "list") {
+            Press(*panel->_dramaList, [panel] { panel->OnDramaList(); });
+        } else {
+            Press(*panel->_continue, [panel] { panel->OnContinue(); });
+        }
+    } else if (Shown(panels.gameEnd)) {
+        auto* panel = panels.gameEnd;
+        if (!firstAnswer(panel)) return true;
+        const std::string answer = Decide(Kind::GameEnd).word;
+        if (answer == "restart-chapter") Press(*panel->_restartChapter, [panel] { panel->OnRestartChapter(); });
+        else if (answer == "restart-episode") Press(*panel->_restartEpisode, [panel] { panel->OnRestartEpisode(); });
+        else Press(*panel->_dramaList, [panel] { panel->OnDramaList(); });
+    } else if (auto items = panels.questions ? panels.questions->Items() : std::vector<Player::UI::QuestionChoiceUI*>{};
+               !items.empty()) {
+        // One answer per list; a priced choice's purchase runs before the list goes.
+        if (!bridge->QuestionsAnswerable()) return true;
+        const std::size_t n = Decide(Kind::Choice).number;
+        if (n > items.size()) {
+            Fail("The script picks choice " + std::to_string(n) + " of " + std::to_string(items.size()));
+            return true;
+        }
+        auto* item = items[n - 1];
+        const bool priced = item->_priceText != nullptr;
+        // Refused: the list stays, and the next answer picks again.
+        if (priced && Decide(Kind::Premium).word == "no") return true;
+        Press(*item, [item] { item->OnClick(); });
+    } else {
+        answered = nullptr;
+        return false;
     }
-    if (layer.message && layer.message->IsShown()) TapOn(*layer.okButton);
-    else if (Shown(panels.confirm)) TapOn(*panels.yesButton);
-    else if (Shown(panels.chapterEnd)) TapOn(*panels.chapterEnd->_continue);
-    else if (Shown(panels.gameEnd)) TapOn(*panels.gameEnd->_dramaList);
-    else if (auto items = panels.questions ? panels.questions->Items() : std::vector<Player::UI::QuestionChoiceUI*>{};
-             !items.empty())
-        TapOn(*items.front());
-    else return false;
     return true;
+}
+
+void StorySession::AutoPickListed() {
+    std::size_t pick = 0;
+    if (view->ListKind() == ConsoleTextBoxView::SeasonList) {
+        const std::size_t n = Decide(DecisionScript::Kind::Season).number;
+        if (n > view->Questions().size())
+            return Fail("The script picks season " + std::to_string(n) + " of " + std::to_string(view->Questions().size()));
+        pick = n - 1;
+    }
+    view->Pick(pick);
 }
 
 void StorySession::AnswerModal(const std::string& line) {
@@ -285,18 +357,23 @@ void StorySession::Update() {
     if (host) host->Update();
     FollowChoices();
     bool playingGame = FollowQuickTimeGame();
-    bool message = FollowMessage();
+    FollowMessage();
     if (!options.autoplay) return;
     idle += Host::Time::DeltaTime();
     if (idle < (playingGame ? options.autoDelay / 3 : options.autoDelay)) return;
     idle = 0;
-    // A modal's first button or the first choice, as a reader who always goes straight ahead.
-    if ((message || !view->Questions().empty()) && AutoPress()) return;
-    if (!view->Modal().empty() || !view->Questions().empty()) {
+    // The backlog closes; a message of the loading layer or the menus comes first (it stands over
+    // the story), then what the in-game layer asks, then a list only the terminal shows.
+    if (BacklogShown()) return bridge->CloseBacklog();
+    if (!view->Modal().empty()) {
         view->Pick(0);
         return;
     }
-    // Otherwise tap: it completes the typing, continues a line, or counts in a quick-time game.
+    if (AutoPress()) return;
+    if (!view->Questions().empty()) return AutoPickListed();
+    // Otherwise tap: it completes the typing, continues a line, or counts in a quick-time game
+    // (unless the script lets that game fail).
+    if (playingGame && qteFail) return;
     if (Player::Engine::IsRunning()) Tap();
 }
 
@@ -334,7 +411,9 @@ bool StorySession::OnChoice(const std::string&, const std::string&, const std::s
     return true;
 }
 
-void StorySession::OnChapterEnd(const std::string&) {
+void StorySession::OnChapterEnd(const std::string& commandId) {
+    // The end of the episode's last chapter ends the episode, as against a server.
+    if (episode && chapterIndex + 1 >= episode->chapters.size()) return OnEpisodeEnd(commandId);
     std::printf("\n-- end of chapter --\n\n");
     auto self = Weak<StorySession>();
     auto restart = [self] {

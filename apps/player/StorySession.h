@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ConsoleTextBoxView.h"
+#include "DecisionScript.h"
 #include "LocalChoiceHost.h"
 #include "ui/GameUILayer.h"
 #include "host/core/Component.h"
@@ -41,11 +42,14 @@ public:
         // chapters and listens to the engine.
         bool driveOnly = false;
         std::shared_ptr<ConsoleTextBoxView> view; // none: a view of its own
+        // Autoplay's answers at decision points; none: its defaults.
+        std::shared_ptr<DecisionScript> script;
     };
 
     explicit StorySession(Options options) : options(std::move(options)) {}
 
-    // Builds the play scene: a scene object with the engine, its story modules and a session.
+    // Builds the play scene: a scene object with the engine, its story modules and a session,
+    // whose in-game layer and bridge exist once this returns.
     static StorySession* CreatePlayScene(Options options);
 
     bool Finished() const { return finished; }
@@ -70,6 +74,7 @@ public:
     void OnConsoleLine(const std::string& line);
 
 protected:
+    void Awake() override;
     void Start() override;
     void Update() override;
 
@@ -87,8 +92,18 @@ private:
     void TapOn(Host::Component& element);
     // A line typed while an in-game modal is open.
     void AnswerModal(const std::string& line);
-    // Autoplay's press on the open modal or the first choice; false when there is none.
+    // Autoplay's answer to what the in-game layer asks (a modal, a panel, the choices): true when
+    // the layer asks something, answered now or waiting for an earlier answer to take effect.
     bool AutoPress();
+    // Autoplay's answer to a list only the terminal shows (a season list, a language list).
+    void AutoPickListed();
+    // A press on a layer button: a tap on it when there is a screen, else its action.
+    void Press(Host::Component& element, const std::function<void()>& action);
+    bool BacklogShown() const;
+    DecisionScript::Answer Decide(DecisionScript::Kind kind);
+    // The choice list or panel autoplay answered last, while it still shows (no second answer).
+    const void* answered = nullptr;
+    bool qteFail = false;
     void LoadLocalLists();
     void CloseModalsLater();
     // Keys pick choices from the first one down.

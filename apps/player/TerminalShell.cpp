@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "host/core/Log.h"
-#include "player/engine/Timeline.h"
-#include "player/story/Command.h"
 
 namespace Quillora::PlayerApp {
 
@@ -101,6 +99,7 @@ public:
                 view->ClearQuestions();
                 if (chosen) chosen();
             });
+        view->SetListKind(ConsoleTextBoxView::SeasonList);
     }
     // ---- ShellMenu ----
     void SetLanguages(std::vector<std::string>) override {}
@@ -217,24 +216,6 @@ std::shared_ptr<T::GameUIBridge> TerminalShell::Bridge() {
 std::shared_ptr<T::ShellMinigames> TerminalShell::Minigames() {
     if (!minigames) minigames = std::make_shared<NoMinigames>();
     return minigames;
-}
-
-bool TraceModule::Apply(Player::Timeline& timeline, const Player::CommandPtr& command, Player::AssetSource&) {
-    if (!command || command->id.empty()) return false;
-    timeline.AddEvent(std::string(), command->startTime, [self = weak_from_this(), id = command->id](float) {
-        if (auto t = self.lock()) {
-            t->out << "command " << id << '\n';
-            t->out.flush();
-        }
-    });
-    return false;
-}
-
-void TraceModule::Checkpoint(const std::optional<std::string>& commandId) {
-    if (commandId == lastCheckpoint) return;
-    lastCheckpoint = commandId;
-    out << "checkpoint " << commandId.value_or("") << '\n';
-    out.flush();
 }
 
 } // namespace Quillora::PlayerApp

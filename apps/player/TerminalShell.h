@@ -1,6 +1,5 @@
 #pragma once
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,7 +9,6 @@
 
 #include "ConsoleTextBoxView.h"
 #include "app/controller/ShellServices.h"
-#include "player/engine/EngineModule.h"
 
 namespace Quillora::PlayerApp {
 
@@ -33,25 +31,6 @@ private:
     std::shared_ptr<Player::Tellcore::ShellMenu> menu;
     std::shared_ptr<Player::Tellcore::GameUIBridge> bridge;
     std::shared_ptr<Player::Tellcore::ShellMinigames> minigames;
-};
-
-// Test tooling: writes one line per played command ("command <id>") and per checkpoint
-// ("checkpoint <id>") to a file.
-class TraceModule : public Player::EngineModule, public std::enable_shared_from_this<TraceModule> {
-public:
-    explicit TraceModule(const std::string& path) : out(path, std::ios::trunc) {}
-    bool Good() const { return out.good(); }
-    void Checkpoint(const std::optional<std::string>& commandId);
-
-    void SetActive(bool) override {}
-    void CollectResources(const Player::CommandList&, Player::ResourceCollector&) override {}
-    bool Apply(Player::Timeline& timeline, const Player::CommandPtr& command, Player::AssetSource&) override;
-    void OnTimelineStart(Player::Timeline&, const Player::CommandList&, Player::AssetSource&) override {}
-    void UpdateModule(Player::Timeline&, float) override {}
-
-private:
-    std::ofstream out;
-    std::optional<std::string> lastCheckpoint;
 };
 
 } // namespace Quillora::PlayerApp

@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "BuildInfo.h"
+#include "DecisionScript.h"
+#include "PlayTrace.h"
 #include "ServerMode.h"
 #include "StorySession.h"
 #include "app/controller/Startup.h"
@@ -31,6 +33,7 @@
 #include "host/text/Font.h"
 #include "host/storage/Storage.h"
 #include "host/window/Window.h"
+#include "player/engine/Engine.h"
 #include "resources/LocalDirResourceProvider.h"
 #include "resources/ResourceProvider.h"
 #include "ui/GameUILayer.h"
@@ -49,6 +52,7 @@ struct Options {
     std::string server; // a content server's base URL: play through the app controller
     std::string data;   // the persistent data folder
     std::string trace;
+    std::string script; // autoplay's answers at decision points
     int width = 1280;
     int height = 720;
     int interactive = -1; // -1: when standard input is a terminal
@@ -72,7 +76,11 @@ void Usage() {
                  "  --server URL   log in at this content server, download and play its story (addresses\n"
                  "                 and the client secret otherwise come from the settings file)\n"
                  "  --data DIR     the persistent data folder (settings, saves, the download cache)\n"
-                 "  --trace FILE   write one line per played command and per checkpoint\n";
+                 "  --trace FILE   write one line per played command, checkpoint and decision\n"
+                 "  --script FILE  autoplay's answers at the story's decision points, one a line (implies\n"
+                 "                 --auto): choice N, premium yes|no, qte pass|fail,\n"
+                 "                 chapter-end continue|restart|list, game-end restart-chapter|restart-episode|list,\n"
+                 "                 season N, confirm yes|no\n";
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -103,6 +111,8 @@ bool Parse(int argc, char** argv, Options& options) {
             if (!value(options.data) || options.data.empty()) return false;
         } else if (arg == "--trace") {
             if (!value(options.trace) || options.trace.empty()) return false;
+        } else if (arg == "--script") {
+            if (!value(options.script) || options.script.empty()) return false;
         } else if (arg == "--deep-link") {
             if (!value(options.deepLink)) return false;
         } else if (arg == "--screenshot") {
@@ -189,6 +199,21 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
+    if (!options.script.empty() && options.interactive == 1) {
+        std::fprintf(stderr, "quillora-player: --script answers for autoplay; it cannot go with --interactive\n");
+        return 2;
+    }
+    auto script = std::make_shared<PlayerApp::DecisionScript>();
+    if (!options.script.empty()) {
+        std::string error;
+        auto read = PlayerApp::DecisionScript::Read(options.script, error);
+        if (!read) {
+            std::fprintf(stderr, "quillora-player: --script %s: %s\n", options.script.c_str(), error.c_str());
+            return 2;
+        }
+        *script = std::move(*read);
+        options.interactive = 0;
+    }
     Host::Log::SetInfoEnabled(!options.quiet);
     if (!options.data.empty()) {
         ::setenv(Host::Storage::DataDirVariable, options.data.c_str(), 1);
@@ -233,10 +258,21 @@ int main(int argc, char** argv) {
     sessionOptions.autoplay = !interactive;
     sessionOptions.driveOnly = serverMode;
     sessionOptions.view = std::make_shared<PlayerApp::ConsoleTextBoxView>();
+    sessionOptions.script = script;
     auto* session = PlayerApp::StorySession::CreatePlayScene(sessionOptions);
+    std::shared_ptr<PlayerApp::TraceModule> trace;
+    if (!options.trace.empty()) {
+        trace = std::make_shared<PlayerApp::TraceModule>(options.trace);
+        if (!trace->Good()) {
+            Host::Log::Error("The trace file cannot be written: " + options.trace);
+            return 1;
+        }
+        Player::Engine::RegisterModule(trace, false, -1);
+        script->onDecision = [trace](std::string_view kind, const std::string& answer) { trace->Decision(kind, answer); };
+    }
     std::unique_ptr<PlayerApp::ServerMode> app;
     if (serverMode) {
-        app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, options.trace);
+        app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, trace);
         // The play scene is the build's only scene: start-up launches the controller at once.
         session->GetGameObject()->AddComponent<Player::Tellcore::EngineServicesInitializer>();
         bool started = false;
@@ -267,6 +303,7 @@ int main(int argc, char** argv) {
     if (window) window->InstallHooks(); // after the quit hook
     long long frames = options.frames > 0 ? RunFrames(options.frames) : Host::Loop::Run();
     Host::Loop::RemoveHook(quitWhenFinished);
+    if (trace) Player::Engine::UnregisterModule(trace.get());
     bool failed = session->Failed() || (app && !app->Played());
     if (app && !app->Played()) Host::Log::Error("No chapter was played");
     app.reset();

@@ -32,8 +32,7 @@ void ModalChapterEnd::OnRestart() { Run(onRestart); }
 void ModalChapterEnd::OnContinue() { Run(onContinue); }
 void ModalChapterEnd::OnDramaList() { Run(onDramaList); }
 
-void ModalChapterEnd::Start() {
-    SetVisible(shown);
+void ModalChapterEnd::Localize() {
     I18N::Bind(_message);
     for (UiElement* button : {_restartFree, _restartTicket, _continue, _dramaList}) LocalizeButton(button);
 }
@@ -50,8 +49,7 @@ void ModalGameEnd::OnRestartEpisode() { Run(onRestartEpisode); }
 void ModalGameEnd::OnSelectSeason() { Run(onSelectSeason); }
 void ModalGameEnd::OnDramaList() { Run(onDramaList); }
 
-void ModalGameEnd::Start() {
-    SetVisible(shown);
+void ModalGameEnd::Localize() {
     I18N::Bind(_message);
     for (UiElement* button : {_restartChapter, _restartEpisode, _selectSeason, _dramaList}) LocalizeButton(button);
 }

@@ -29,7 +29,7 @@ public:
     void OnDramaList();
 
 protected:
-    void Start() override;
+    void Localize() override;
 };
 
 // The episode-end panel: restart the chapter or the episode, select a season, or the story list.
@@ -50,7 +50,7 @@ public:
     void OnDramaList();
 
 protected:
-    void Start() override;
+    void Localize() override;
 };
 
 // The panels' requests ignore the back key: they close only when the play controller closes the

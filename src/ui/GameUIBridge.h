@@ -73,6 +73,8 @@ public:
     };
     void ProcessQuestion(const std::string& purchaseId, const std::function<void()>& onComplete,
                          const std::shared_ptr<QuestionSet>& set);
+    // False while a purchase of the shown choices runs and once one of them was taken.
+    bool QuestionsAnswerable() const { return !questions->purchasing && !questions->taken; }
 
 private:
     void OnBacklogVisible(bool visible);

@@ -6,6 +6,7 @@
 #include "host/ui/LayoutGroup.h"
 #include "host/ui/ScrollRect.h"
 #include "host/ui/Scrollbar.h"
+#include "host/ui/Text.h"
 #include "ui/BacklogUI.h"
 #include "ui/GameModalUI.h"
 #include "ui/GameUIView.h"
@@ -70,10 +71,21 @@ UiText* BoxText(Host::GameObject* box, const char* text, float bottom, float top
                                        Settings(30, Host::TextAnchor::MiddleCenter), MessageTextColor, text));
 }
 
+constexpr int PanelButtonTextSize = 24;
+constexpr int PanelButtonMinTextSize = 12;
+constexpr float PanelButtonMargin = 12;
+
+// A caption longer than its button shrinks to fit between the margins.
 Host::UI::Button* PanelButton(const char* name, Host::GameObject* box, Host::Vec2 position, const char* key,
                               std::function<void()> onClick) {
-    return AddButton(Rect(name, box, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, position, {220, 60}), SpeakerColor, key, 24,
-                     std::move(onClick), ButtonText);
+    auto* button = AddButton(Rect(name, box, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, position, {220, 60}), SpeakerColor,
+                             key, PanelButtonTextSize, std::move(onClick), ButtonText);
+    if (Host::GameObject* label = button->GetGameObject()->FindChild(ButtonText)) {
+        RectTransform::Of(label)->Stretch(PanelButtonMargin, 0, PanelButtonMargin, 0);
+        if (auto* text = label->GetComponent<Host::UI::Text>())
+            text->SetBestFit(true, PanelButtonMinTextSize, PanelButtonTextSize);
+    }
+    return button;
 }
 
 void BuildBacklog(GameUIPanels& panels, Host::GameObject* canvas) {

@@ -10,8 +10,20 @@ namespace Quillora::Player::UI {
 constexpr const char* ButtonTextChild = "Text";
 
 void ModalView::SetVisible(bool visible) {
+    if (visible) LocalizeOnce();
     shown = visible;
     if (auto* object = GetGameObject(); object && object->ActiveSelf() != visible) object->SetActive(visible);
+}
+
+void ModalView::LocalizeOnce() {
+    if (localized) return;
+    localized = true;
+    Localize();
+}
+
+void ModalView::Start() {
+    LocalizeOnce();
+    SetVisible(shown);
 }
 
 void ModalView::LocalizeButton(UiElement* button) {
@@ -40,10 +52,9 @@ void ModalConfirm::OnCancel() {
     if (action) action(false);
 }
 
-void ModalConfirm::Start() {
+void ModalConfirm::Localize() {
     I18N::Bind(_confirmText);
     I18N::Bind(_cancelText);
-    SetVisible(shown);
 }
 
 void ConfirmModal::Show() {

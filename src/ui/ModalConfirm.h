@@ -12,7 +12,8 @@ class UiElement;
 class UiText;
 
 // What every modal view does: it is placed once and reused by every request, keeps a shown flag,
-// and shows that flag again when it starts.
+// and shows that flag again when it starts. Its texts are bound to the text table once, before it
+// first shows (a view shown for the first time renders that frame, before its Start).
 class ModalView : public Host::Component {
 public:
     void SetVisible(bool visible);
@@ -21,7 +22,14 @@ public:
     static void LocalizeButton(UiElement* button);
 
 protected:
+    // Binds the view's texts to the text table; run once, by LocalizeOnce.
+    virtual void Localize() {}
+    void LocalizeOnce();
+    void Start() override;
     bool shown = false;
+
+private:
+    bool localized = false;
 };
 
 // The yes/no view: a caption, a message and the confirm and cancel buttons.
@@ -40,7 +48,7 @@ public:
     void OnCancel();
 
 protected:
-    void Start() override;
+    void Localize() override;
 };
 
 // A yes/no request: the back key answers no.

@@ -21,15 +21,7 @@ void ModalMessage::OnOK() {
     if (action) action();
 }
 
-void ModalMessage::SetVisible(bool visible) {
-    shown = visible;
-    if (auto* object = GetGameObject(); object && object->ActiveSelf() != visible) object->SetActive(visible);
-}
-
-void ModalMessage::Start() {
-    I18N::Bind(_buttonText);
-    SetVisible(shown);
-}
+void ModalMessage::Localize() { I18N::Bind(_buttonText); }
 
 void MessageModal::Show() {
     if (!view) return;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "host/core/Component.h"
+#include "ui/ModalConfirm.h"
 #include "ui/ModalUI.h"
 
 namespace Quillora::Player::UI {
@@ -12,8 +12,8 @@ class UiText;
 
 // The message view: a caption, a message and an OK button, placed once in the layer and filled by
 // every message request. Like every modal view, it keeps a shown flag, binds its fixed texts to the
-// text table when it starts, and its button runs the action the current request stored.
-class ModalMessage : public Host::Component {
+// text table before it first shows, and its button runs the action the current request stored.
+class ModalMessage : public ModalView {
 public:
     UiText* _message = nullptr;
     UiText* _caption = nullptr;
@@ -24,16 +24,11 @@ public:
     void SetMessage(const std::string& text);
     // The OK button.
     void OnOK();
-    void SetVisible(bool visible);
-    bool IsShown() const { return shown; }
 
     std::function<void()> okAction;
 
 protected:
-    void Start() override;
-
-private:
-    bool shown = false;
+    void Localize() override;
 };
 
 // A message request: shows its caption and text in the message view; the back key presses OK.

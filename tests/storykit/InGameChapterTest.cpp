@@ -73,8 +73,17 @@ struct InGameChapter : ::testing::Test {
     // The part of the frame an element covers (the stage behind the layer moves on its own).
     Host::Image Frame(const Host::Component& element) {
         loop.Step(2);
+        return FrameNow(element);
+    }
+    // The same part of the frame the last step rendered.
+    Host::Image FrameNow(const Host::Component& element) {
         auto image = loop.ReadScreen();
         return image ? Testing::Crop(*image, Layer().ScreenRect(*element.GetGameObject())) : Host::Image{};
+    }
+    static std::string ButtonCaption(const Host::Component& button) {
+        Host::GameObject* label = button.GetGameObject()->FindChild("Text");
+        auto* text = label ? label->GetComponent<Player::UI::UiText>() : nullptr;
+        return text ? text->GetText() : std::string();
     }
 };
 
@@ -147,6 +156,10 @@ TEST_F(InGameChapter, ChoicesPopupYesNoAndBacklogByTapsKeysWheelAndDrag) {
     loop.PressKey(Host::Key::Escape);
     ASSERT_TRUE(ReadUntil([&] { return Panels().gameEnd->IsShown(); }));
     EXPECT_FALSE(Panels().gameEnd->_selectSeason->IsActive());
+    // The panel's first frame already shows the story's texts, and each caption fits its button.
+    EXPECT_EQ(Panels().gameEnd->_message->GetText(), "End of the episode");
+    EXPECT_EQ(ButtonCaption(*Panels().gameEnd->_restartChapter), "Chapter again");
+    EXPECT_TRUE(Testing::MatchesGolden(FrameNow(*Panels().gameEnd), "ingame_game_end", 24, 60));
     loop.PressKey(Host::Key::Escape); // the panel stays
     loop.Step(2);
     EXPECT_TRUE(Panels().gameEnd->IsShown());

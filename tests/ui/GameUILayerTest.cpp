@@ -19,6 +19,9 @@
 #include "host/ui/Canvas.h"
 #include "host/ui/Image.h"
 #include "host/ui/Selectable.h"
+#include "host/ui/Text.h"
+#include "host/ui/RectTransform.h"
+#include "ui/GameModalUI.h"
 #include "ui/UiWidgets.h"
 
 using namespace Quillora::Player;
@@ -111,6 +114,27 @@ TEST(GameUILayer, AMessageShowsOverTheBoxAndItsOkButtonClosesIt) {
     f.loop.Step();
     EXPECT_EQ(oks, 1);
     EXPECT_FALSE(f.layer.modals->HasModals());
+}
+
+// Without a text table the panels show their keys, the longest captions there are: each shrinks
+// to fit its button.
+TEST(GameUILayer, PanelCaptionsShrinkToFitTheirButtons) {
+    LayerFrame f;
+    if (!f.HasDevice()) GTEST_SKIP() << "no GLES 3 device";
+    f.bridge->ShowGameEnd([] {}, [] {}, [] {}, [] {});
+    f.Frame();
+    const auto& end = *f.layer.panels.gameEnd;
+    bool shrunk = false;
+    for (Host::Component* button : {end._restartChapter, end._restartEpisode, end._selectSeason, end._dramaList}) {
+        Host::GameObject* label = button->GetGameObject()->FindChild("Text");
+        ASSERT_TRUE(label);
+        auto* text = label->GetComponent<Host::UI::Text>();
+        const float room = Host::UI::RectTransform::Of(label)->GetRect().width;
+        EXPECT_LE(text->Layout().Width(), room + 0.5f) << text->GetText();
+        EXPECT_LT(room, Host::UI::RectTransform::Of(button->GetGameObject())->GetRect().width) << "a margin";
+        shrunk = shrunk || text->FontSizeUsed() < 24;
+    }
+    EXPECT_TRUE(shrunk) << "BUTTON_RESTART_EPISODE is wider than its button at the full size";
 }
 
 TEST(GameUILayer, DrawnIntoATargetTheTypingTextIsCompleteAndTheLayoutComesBack) {
