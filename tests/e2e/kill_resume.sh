@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Kill and resume: the player is killed with SIGKILL at a random moment of a chapter, again and
+# Kill and resume: the player is killed with SIGKILL at a random command of a chapter, again and
 # again; every new start must resume at a checkpoint the killed run reached. Taps write their
 # checkpoint a moment later (a few taps are written together), a choice and the start write at
 # once: so the resumed checkpoint lies between the killed run's last written-at-once checkpoint
@@ -11,6 +11,26 @@ rounds=${QUILLORA_E2E_ROUNDS:-20}
 variables_traced=0
 player_has_option --script && variables_traced=1
 compared=0
+# play_kill_at_command <log> <trace> <commands> <tenths>: SIGKILL once the run has played that many
+# story commands after its first checkpoint (the resume's own replay is not counted), and that many
+# tenths of a second more; or after 120 s. A random command of the chapter, on a step of its own
+# rather than of the wall clock, so the rounds walk on through the chapter's choices.
+play_kill_at_command() {
+    local log=$1 trace=$2 commands=$3 tenths=$4
+    "$QUILLORA_E2E_PLAYER" --server "$base" --data "$data" --headless --auto --trace "$run/$trace" \
+        >"$run/$log" 2>&1 &
+    local pid=$! ticks=0
+    while kill -0 "$pid" 2>/dev/null && ((ticks < 1200)); do
+        played=$(awk '$1 == "checkpoint" { on = 1 } on && $1 == "command" && $2 ~ /\./ { n++ } END { print n + 0 }' \
+            "$run/$trace" 2>/dev/null || echo 0)
+        ((played >= commands)) && break
+        sleep 0.1
+        ticks=$((ticks + 1))
+    done
+    sleep "0.$tenths"
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
 # checkpoint_variables <trace file> <checkpoint> first|last: "found:" and the variables line that
 # follows the first or the last checkpoint line of that command; nothing when there is none.
 checkpoint_variables() {
@@ -23,7 +43,7 @@ start_devserver
 fresh=1
 for round in $(seq 1 "$rounds"); do
     trace="trace-$round"
-    play_then_kill "player-$round.log" "$trace" $((10 + RANDOM % 50))
+    play_kill_at_command "player-$round.log" "$trace" $((2 + RANDOM % 30)) $((RANDOM % 5))
     grep -q '^command ' "$run/$trace" || fail "round $round: no command was played"
     previous="$run/trace-$((round - 1))"
     first=$(sed -n 's/^checkpoint //p' "$run/$trace" | head -n 1)
