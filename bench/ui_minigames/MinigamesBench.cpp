@@ -1,10 +1,12 @@
 // The slot machine's frame and the banner cache's hits.
 //   SpinFrame: one frame with three reels spinning, the glows turning and the win animation
 //     running; "allocs/frame" over a whole 15.3 s animation must be 0.
-//   ReelLayout vs BareLayout: one reel's layout against a plain loop doing the same arithmetic.
+//   ReelLayout vs BareLayout: one reel's layout against a plain loop doing the same arithmetic on
+//     the same run-time symbol count; ReelLayout must stay within 1.5x.
 //   BannerHit vs DirectRead: a cached banner load against reading the file directly.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -58,39 +60,48 @@ void SpinFrame(benchmark::State& state) {
 }
 BENCHMARK(SpinFrame);
 
+// One reel of `n` symbols (8, given at run time as the reel gets it) spinning freely.
 void ReelLayout(benchmark::State& state) {
-    JackpotReel reel(200, std::vector<float>(8, 128));
+    const auto n = static_cast<std::size_t>(state.range(0));
+    JackpotReel reel(200, std::vector<float>(n, 128));
     reel.Spin(1);
     for (auto _ : state) {
         reel.Tick(Frame);
         benchmark::DoNotOptimize(reel.images.data());
+        benchmark::ClobberMemory();
     }
 }
-BENCHMARK(ReelLayout);
+BENCHMARK(ReelLayout)->Arg(8);
 
-// The same layout arithmetic on plain arrays, with the free spin's step.
+// The same layout arithmetic on plain arrays: the free spin's step, then each symbol's place and
+// scale. The symbol count, reel width, speed and centre scale are run-time values, as the reel's are.
 void BareLayout(benchmark::State& state) {
-    float y[8], scale[8], width[8];
-    for (float& w : width) w = 128;
-    float position = 0;
-    const float rect = 200, centre = 1;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> width(static_cast<std::size_t>(n), 128), y(width.size()), scale(width.size());
+    float position = 0, speed = 1, rect = 200, centre = 1;
+    benchmark::DoNotOptimize(speed);
+    benchmark::DoNotOptimize(rect);
+    benchmark::DoNotOptimize(centre);
     for (auto _ : state) {
-        float p = position + Frame;
+        float p = position + speed * Frame;
         position = std::clamp(p - std::floor(p), 0.0f, 1.0f);
-        const float n = 8, length = 0.8f * rect * n, window = 0.3f * length / n;
-        for (int i = 0; i < 8; ++i) {
-            float f = static_cast<float>(i) / n - position + 0.5f;
+        const float length = 0.8f * rect * static_cast<float>(n), inverseN = 1.0f / static_cast<float>(n);
+        const float window = 0.3f * length * inverseN;
+        for (int i = 0; i < n; ++i) {
+            float f = static_cast<float>(i) * inverseN - position + 0.5f;
             float e = std::clamp(f - std::floor(f), 0.0f, 1.0f) - 0.5f;
-            y[i] = length * e;
-            float g = 0.7f * rect / width[i];
-            if (std::fabs(y[i]) < window) g *= centre;
-            scale[i] = g;
+            float at = length * e;
+            float g = 0.7f * rect / width[static_cast<std::size_t>(i)];
+            if (std::fabs(at) < window) g *= centre;
+            y[static_cast<std::size_t>(i)] = at;
+            scale[static_cast<std::size_t>(i)] = g;
         }
-        benchmark::DoNotOptimize(y);
-        benchmark::DoNotOptimize(scale);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::DoNotOptimize(scale.data());
+        benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BareLayout);
+BENCHMARK(BareLayout)->Arg(8);
 
 struct CachedBanner {
     std::string folder = (std::filesystem::temp_directory_path() / "quillora-banner-bench").string();

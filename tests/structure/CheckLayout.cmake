@@ -16,7 +16,7 @@ set(rules
   "src/player/stage|host/,resources/,player/story/,player/engine/,player/particles/,platform/video/,player/stage/"
   "src/ui|host/,resources/,player/,ui/,download/"
   "src/ui/menu|host/,resources/,player/,ui/,download/"
-  "src/ui/minigames|host/,player/,ui/minigames/"
+  "src/ui/minigames|host/,player/,ui/LayerWidgets.h,ui/minigames/"
   "src/server|host/,server/"
   "src/download|host/,resources/,download/"
   "src/platform|host/,resources/,platform/"

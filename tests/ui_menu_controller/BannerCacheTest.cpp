@@ -31,6 +31,8 @@ TEST(BannerCacheNames, CopiesAreNamedByTheStandardBase64OfTheAddress) {
     BannerCache cache("/tmp/banners");
     EXPECT_EQ(cache.CachePath("https://a"), "/tmp/banners/aHR0cHM6Ly9h");
     EXPECT_EQ(cache.CachePath(""), "");
+    // Base64 text that starts with "/" stays inside the folder.
+    EXPECT_EQ(cache.CachePath("\xff\xff\xff"), "/tmp/banners/////");
 }
 
 TEST_F(BannerCacheTest, TheSecondLoadIsServedFromDiskBeforeTheCallReturns) {

@@ -90,6 +90,11 @@ TEST_F(JackpotTest, AWinStopsEveryReelOnThePrizeAndCountsThePoints) {
     EXPECT_FALSE(game->glowsActive);
     for (const char* clip : {"click003", "click001", "click002", "charge001", "win001", "coins001", "chest001", "win003"})
         EXPECT_NE(std::find(clips.begin(), clips.end(), clip), clips.end()) << clip;
+    // Each step fires once: three reels come to rest, then the count's end; coins twice.
+    auto played = [&](const char* clip) { return std::count(clips.begin(), clips.end(), clip); };
+    EXPECT_EQ(played("charge001"), 1);
+    EXPECT_EQ(played("coins001"), 2);
+    EXPECT_EQ(played("click002"), 4);
 }
 
 TEST_F(JackpotTest, AnUnknownPrizeSymbolShowsThreeEqualSymbols) {

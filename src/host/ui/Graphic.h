@@ -78,7 +78,6 @@ private:
     float inheritedAlpha = 1;
     bool raycastTarget = true;
     bool verticesDirty = true;
-    std::uint64_t builtVersion = ~0ull;
     Rect builtRect{0, 0, -1, -1};
 };
 

@@ -22,6 +22,10 @@ void Then(Timeline& t, std::function<void()> onEvent) {
     t.AddEvent({}, t.EndTimeSeconds(), [onEvent = std::move(onEvent)](float) { onEvent(); });
 }
 
+// Runs the steps due at once. A timeline builds its walking index on its first tick, so doing
+// that with the set-up keeps the frames of an animation free of allocations.
+void Prime(Timeline& t) { t.Tick(0); }
+
 } // namespace
 
 Jackpot::Jackpot(Setup s, Host::Random& r) : setup(std::move(s)), random(r) {
@@ -53,6 +57,7 @@ void Jackpot::StartGame(RequestResult request, std::function<void()> result, std
     timeline->Clear();
     timeline->AddLerp({}, 0, FadeSeconds, [this](float k) { fadeAlpha = 1 - k; });
     timeline->AddEvent({}, FadeSeconds, [this](float) { fadeActive = false; });
+    Prime(*timeline);
     for (auto& reel : reels) reel->Reset();
     SetSound(Host::Prefs::GetInt(MuteKey, 0) != 1);
     // The phase is kept: a spin left half-way goes on where it was.
@@ -82,6 +87,7 @@ void Jackpot::OnExit() {
         shown = false;
         if (onExit) onExit();
     });
+    Prime(*timeline);
 }
 
 void Jackpot::UpdatePhase() {
@@ -207,6 +213,7 @@ void Jackpot::WinFX() {
         PlaySFX(StarsSound);
         starsActive = true;
     });
+    Prime(t);
 }
 
 void Jackpot::LostFX() {
@@ -214,6 +221,7 @@ void Jackpot::LostFX() {
     t.Clear();
     Then(t, [this] { loseTextShown = true; });
     Then(t, 3, Easing::OutBack, [this](float k) { loseTextAngle = (1 - k) * 90; });
+    Prime(t);
 }
 
 void Jackpot::SetWinGameObjecsVisible(bool on) {

@@ -28,7 +28,7 @@ enum class JackpotPhase : int {
 
 // The slot machine, registered as "slot". The server decides the prize; the machine only picks
 // the symbols the reels show. This is the machine's state and timing: what each of its objects
-// shows is kept in the fields below, which the machine's view draws every frame.
+// shows is kept in the fields below, which the machine's scene (JackpotGame) draws every frame.
 class Jackpot : public IMinigame {
 public:
     static constexpr const char* GameName = "slot";

@@ -20,6 +20,7 @@ JackpotReel::JackpotReel(float width, const std::vector<float>& imageWidths) : r
 
 void JackpotReel::RollTo(int target, std::function<void()> onSet) {
     speed = 0;
+    stopping = true;
     symbol = target;
     const float p = Count() > 0 ? static_cast<float>(target) / static_cast<float>(Count()) : 0.0f;
     Timeline& t = *timeline;
@@ -31,6 +32,9 @@ void JackpotReel::RollTo(int target, std::function<void()> onSet) {
         if (onSet) onSet();
     });
     t.AddLerp({}, t.EndTimeSeconds(), 0.4f, Easing::OutQuad, [this](float k) { centreScale = 1 + 0.1f * (1 - k); });
+    // The timeline builds its walking index on its first tick: done here, with the steps, so the
+    // frames of the animation allocate nothing. (It starts the turn at once, as the next frame would.)
+    t.Tick(0);
 }
 
 bool JackpotReel::IsRolling() const { return timeline->Remaining() > 0; }
@@ -42,6 +46,7 @@ void JackpotReel::Spin(float turnsPerSecond) {
 
 void JackpotReel::Reset() {
     timeline->Clear();
+    stopping = false;
     position = 0;
     speed = 0;
     symbol = -1;
@@ -51,20 +56,25 @@ void JackpotReel::Reset() {
 
 void JackpotReel::Tick(float dt) {
     // Only a stop animation has anything to advance; a free spin skips the timeline.
-    if (timeline->Remaining() > 0) timeline->Tick(dt);
+    if (stopping) {
+        timeline->Tick(dt);
+        stopping = timeline->Remaining() > 0;
+    }
     position = Clamp01(Frac(position + speed * dt));
-    const int n = Count();
+    const std::size_t n = images.size();
     if (n == 0) return;
     const float length = SlotHeight * rectWidth * static_cast<float>(n);
     const float inverseN = 1.0f / static_cast<float>(n);
     const float window = CentreWindow * length * inverseN;
-    for (int i = 0; i < n; ++i) {
-        Image& image = images[static_cast<std::size_t>(i)];
-        const float e = Clamp01(Frac(static_cast<float>(i) * inverseN - position + 0.5f)) - 0.5f;
-        image.y = length * e;
-        float g = SymbolWidth * rectWidth / image.ownWidth;
-        if (std::fabs(image.y) < window) g *= centreScale;
-        image.scale = g;
+    const float width = SymbolWidth * rectWidth, centre = centreScale, at = position;
+    Image* image = images.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float e = Clamp01(Frac(static_cast<float>(i) * inverseN - at + 0.5f)) - 0.5f;
+        const float y = length * e;
+        float g = width / image[i].ownWidth;
+        if (std::fabs(y) < window) g *= centre;
+        image[i].y = y;
+        image[i].scale = g;
     }
 }
 

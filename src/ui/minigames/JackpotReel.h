@@ -42,6 +42,10 @@ public:
     // Advances the stop animation and the free spin, then lays the images out. Allocation-free.
     void Tick(float dt);
 
+private:
+    bool stopping = false; // a stop animation is under way (the timeline has steps to run)
+
+public:
     static constexpr float SlotHeight = 0.8f;     // of the reel's width, per symbol
     static constexpr float SymbolWidth = 0.7f;    // of the reel's width
     static constexpr float CentreWindow = 0.3f;   // of a slot, either side of the centre

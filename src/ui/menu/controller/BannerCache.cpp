@@ -42,7 +42,11 @@ bool BannerCache::IsWebAddress(const std::string& name) {
 
 std::string BannerCache::CachePath(const std::string& name) const {
     if (name.empty()) return {};
-    return ResourceProvider::JoinPath(cacheFolder, Base64(name));
+    // Base64 text may start with "/" (a name whose first byte is 0xFC or above): it is still a name
+    // inside the folder, so it is appended, never taken as a path from the root as a join would.
+    std::string path = cacheFolder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + Base64(name);
 }
 
 void BannerCache::LoadDataImplementation(const std::string& name, BytesCallback onLoaded) {
