@@ -1,4 +1,6 @@
 # Chapter 1: the letter arrives.
+# The fog, the sparks of the lamp and Mara's gestures came after the first saves: their commands
+# carry ids of their own ("<block>.5n"), so the other commands keep the numbers saves name.
 block arrival
 show sky sky
 show sea sea
@@ -9,7 +11,16 @@ set trust = 0
 ambient audio/waves.wav 2
 bgm audio/theme.wav 3
 : The last ferry of the season leaves the harbour before the fog rolls in.
+id arrival.51
+particles harbour fog sea 640 265
+id arrival.52
+show mara mara
 : <variable player/> is still standing on the pier when the postmistress waves a yellow envelope.
+id arrival.53
+animate mara wave 1.5
+wait 1.5
+id arrival.54
+animate mara idle
 Mara: You are the keeper's grandchild, aren't you? This came for you. No stamp, no return address.
 Mara: Only your name, in handwriting I have not seen for twenty years.
 : The envelope is warm, as if someone had held it a long time before letting go.
@@ -22,6 +33,10 @@ show sky sky
 show sea sea
 show moon moon
 show tower lighthouse
+id open_now.51
+particles harbour fog sea 640 265
+id open_now.52
+show mara mara
 set trust = trust + 1
 sfx audio/chime.wav
 move moon 0 -40 1 1.5
@@ -36,6 +51,8 @@ show sky sky
 show sea sea
 show moon moon
 show tower lighthouse
+id wait_morning.51
+particles harbour fog sea 640 265
 : <variable player/> slips the envelope into a coat pocket and walks home along the sea wall.
 : That night the wind knocks at the shutters, steady as a knuckle.
 popup A sound in the night | Somewhere out on the headland, a bell rings once.
@@ -48,6 +65,8 @@ show moon moon
 show tower lamp
 vars tower lamp=lit
 color tower 1 0.9 0.7 1 1.5
+id lamp_reading.51
+particles harbour sparks front 898 512
 wait 1.5
 set trust = trust + 2
 : The lighthouse door is unlocked. The great lamp still holds a little oil.
@@ -60,6 +79,10 @@ show sky sky
 show sea sea
 show moon moon
 show tower lighthouse
+id bell.51
+particles harbour fog sea 640 265
+id bell.52
+show mara mara
 sfx audio/bell.wav
 shake 1.2 12 6 front sea
 camera 258 60 1.4 2
@@ -73,6 +96,8 @@ show sky sky
 show sea sea
 show moon moon
 show tower lighthouse
+id climb.51
+particles harbour fog sea 640 265
 : The stairs wind up into the black. The wind pushes the door shut behind you.
 : Hold the rail and keep climbing!
 count 5 4 top slipped
@@ -82,6 +107,8 @@ show sky sky
 show sea sea
 show moon moon
 show tower lighthouse
+id slipped.51
+particles harbour fog sea 640 265
 : A step gives way. <variable player/> catches the rail just in time, heart hammering.
 : Slower now, one step at a time, all the way to the top.
 jump top
@@ -91,6 +118,8 @@ show sky sky
 show sea sea
 show moon moon
 show tower lighthouse
+id home.51
+particles harbour fog sea 640 265
 wait 0.5
 fade tower out 1.5 blur
 wait 1.5
@@ -112,9 +141,14 @@ show sky sky
 show sea sea
 show moon moon
 show tower lamp
+id trusted.51
+show mara mara
 tint 1 0.85 0.7 1 2 sky sea front
 wait 2
 Mara: I followed you. Your grandmother asked me to, long ago.
+id trusted.52
+animate mara wave 1.5
+wait 1.5
 Mara: She said you would come back when the lamp went dark.
 next chapter ch2
 

@@ -1,8 +1,12 @@
 # Chapter 2: the lamp is lit again.
+# As in chapter 1, the commands of the sparks, the film and Mara carry ids of their own
+# ("<block>.5n"), so the other commands keep the numbers saves name.
 block morning
 show sky sky
 show sea sea
 show tower lighthouse
+id morning.51
+show mara mara
 bgm audio/theme.wav 2
 camera -120 0 1.15 3
 wait 3
@@ -16,8 +20,13 @@ block ask_why
 show sky sky
 show sea sea
 show tower lighthouse
+id ask_why.51
+show mara mara
 voice audio/mara.wav
 Mara: She said the sea had taken enough from this town. She went to bring something back.
+id ask_why.52
+animate mara wave 1.5
+wait 1.5
 Mara: She said you would understand when you found the ninth step.
 jump light_lamp
 
@@ -25,12 +34,24 @@ block light_lamp
 show sky sky
 show sea sea
 show tower lamp
+id light_lamp.51
+show mara mara
 sfx audio/chime.wav
 : Together you trim the wick, polish the lens and strike the match.
 transition fade 1.5 1 0.95 0.8
 tint 1 0.9 0.75 1 0 sky sea front
 fade tower in 1 wipebottom
 wait 1.5
+# The wick catches: sparks fly from the lamp room.
+id light_lamp.52
+particles harbour sparks front 898 512
+wait 1.5
+# The boat of the last line, as a short film over the stage.
+id light_lamp.53
+hide
+id light_lamp.54
+video boat front
+wait 3.2
 : The beam sweeps out across the water, and far away, a small boat turns toward it.
 stopbgm 3
 : The keeper's light is burning again.

@@ -1,4 +1,4 @@
-# The sample story: an original two-chapter episode written for this player.
+# The sample story, written for this player: a two-chapter episode and a one-chapter second one.
 drama sample-lighthouse
 package sample
 lang en
@@ -8,6 +8,9 @@ orientation portrait
 episode ep1 The Lighthouse Letter
 chapter ch1 ch1.story
 chapter ch2 ch2.story
+
+episode ep2 The Keeper's Log
+chapter ep2c1 ep2c1.story
 
 # A local play's wallet and prices, and the texts of the in-game panels.
 rubies 5

@@ -191,13 +191,7 @@ struct ControllerFixture : testing::Test {
         std::filesystem::remove(Host::Prefs::FilePath());
         Host::Prefs::Reload();
         Server::ApiHttpClient::ResetSharedQueue();
-        DevServer::DevServer::Settings s;
-        s.database = (dir.Path() / "store.sqlite").string();
-        s.contentFolder = QUILLORA_SAMPLE_STORY;
-        s.passwordIterations = 1000;
-        s.clientId = T::SessionSettings::ClientId;
-        s.clientSecret = "dev-secret";
-        dev = std::make_unique<DevServer::DevServer>(s);
+        Serve(QUILLORA_SAMPLE_STORY);
         PlayerApp::StorySession::Options options;
         options.driveOnly = true;
         options.autoplay = false;
@@ -215,6 +209,19 @@ struct ControllerFixture : testing::Test {
         Host::WebRequest::CloseIdleConnections();
         dev.reset();
         Server::ApiHttpClient::ResetSharedQueue();
+    }
+
+    // (Re)starts the devserver over a built story; its store and accounts stay.
+    void Serve(const std::string& story) {
+        Host::WebRequest::CloseIdleConnections();
+        dev.reset();
+        DevServer::DevServer::Settings s;
+        s.database = (dir.Path() / "store.sqlite").string();
+        s.contentFolder = story;
+        s.passwordIterations = 1000;
+        s.clientId = T::SessionSettings::ClientId;
+        s.clientSecret = "dev-secret";
+        dev = std::make_unique<DevServer::DevServer>(s);
     }
 
     T::AppControllerServices Services() {
@@ -254,8 +261,16 @@ struct ControllerFixture : testing::Test {
         return done();
     }
 
-    // Picks the language when the list shows.
+    // Picks a season when the season list shows (the sample has two episodes: the first).
+    void AnswerSeasons(std::size_t index = 0) {
+        if (!menu->seasonListShown || !menu->seasons || index >= menu->seasons->size()) return;
+        menu->seasonListShown = false;
+        (*menu->seasons)[index].onChosen();
+    }
+
+    // Picks the language when the list shows, and the first season when that list shows.
     void AnswerList(const std::string& language) {
+        AnswerSeasons();
         if (loading->lists.empty()) return;
         auto list = loading->lists.back();
         loading->lists.clear();

@@ -92,13 +92,14 @@ TEST_F(RewardFlowTest, ASpinMakesTheGameUnavailableUntilItsTimeAndLeavingResumes
     EXPECT_GT(games->points, 0);
     // The test loop's frames run faster than the server's clock: line the two up for the wait.
     clock->unix = static_cast<std::int64_t>(std::time(nullptr)) - static_cast<std::int64_t>(Host::Time::GameTime());
-    // The answer says not available for 60 s: off once the spin is shown, on again after.
+    // The answer says not available for 60 s: off once the spin is shown, on again after. The two
+    // clocks agree to whole seconds only (each is cut to the second), so the wait is 59 to 60 s.
     games->resultShown();
     EXPECT_FALSE(games->available);
     EXPECT_FALSE(menu->confirm); // "ad" 0: no multiplier ad
-    loop.StepSeconds(59);
+    loop.StepSeconds(58);
     EXPECT_FALSE(games->available);
-    loop.StepSeconds(3);
+    loop.StepSeconds(4);
     EXPECT_TRUE(games->available);
     games->onExit();
     EXPECT_EQ(T::CrashMetadata::Get(T::CrashMetadata::UiKey), "");

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "download/RemoteDataProvider.h"
 #include "host/core/TestLoop.h"
 #include "host/net/WebRequest.h"
 #include "server/ApiHttpClient.h"
@@ -143,6 +144,49 @@ TEST_F(DevServerTest, LoginMakesTheAccountAcknowledgesAnalyticsAndGreetsOnce) {
     EXPECT_FALSE(again->loginBonus->isNewUser);
     EXPECT_EQ(again->loginBonus->bonus->ticket, 0) << "the login bonus comes once a day";
     EXPECT_EQ(again->acknowledged, std::vector<ApiText>{});
+}
+
+// A built story's tree: the manifest and every file under "files/" by its MD5, served as it
+// stands, one server episode per manifest episode; a file not named by its MD5, or one the
+// manifest lists and the tree lacks, stops the start.
+TEST_F(DevServerTest, ABuiltContentTreeIsServedAsItStands) {
+    auto md5 = [](const std::string& text) {
+        return Quillora::Player::RemoteDataProvider::Md5Hex(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    };
+    std::string drama = "drama bytes", scene = "scene bytes";
+    std::string xml = "<manifest data=\"drama.bin\"><episodes><episode><assets><asset hash=\"" + md5(drama) +
+                      "\" path=\"drama.bin\"/></assets></episode><episode/><episode><chapters/></episode></episodes></manifest>";
+    auto content = dir.Path() / "content";
+    std::filesystem::remove_all(content);
+    std::filesystem::create_directories(content / "files");
+    std::ofstream(content / "manifest.xml") << xml;
+    for (const auto& file : {drama, scene, xml}) std::ofstream(content / "files" / md5(file)) << file;
+    Restart();
+    Connect("reader", "pa ss");
+    auto login = Login();
+    ASSERT_TRUE(login && login->drama && login->drama->manifest_list && login->drama->episode_list);
+    EXPECT_EQ((*login->drama->manifest_list)[0]->hash, md5(xml));
+    ASSERT_EQ(login->drama->episode_list->size(), 3u);
+    EXPECT_EQ((*login->drama->episode_list)[2]->episode_id, 3);
+    auto files = Run<ResourcesListApi>([&](ServerApi& s, auto ok, auto fail) {
+        s.DownloadResourcesList(1, "pkg", std::vector<ApiText>{md5(scene), md5("not there")}, ok, fail);
+    });
+    ASSERT_TRUE(files.response && files.response->resources && files.response->resources->size() == 1u);
+    const auto& entry = *(*files.response->resources)[0];
+    EXPECT_EQ(entry.url, dev->BaseUrl() + "/files/" + md5(scene));
+    EXPECT_EQ(entry.size, 1) << "kilobytes, rounded up";
+
+    api.reset();
+    Host::WebRequest::CloseIdleConnections();
+    dev.reset();
+    std::filesystem::remove(content / "files" / md5(drama));
+    EXPECT_THROW(Start(), std::runtime_error) << "a file the manifest lists is missing";
+    std::ofstream(content / "files" / md5(drama)) << drama;
+    Start();
+    dev.reset();
+    std::ofstream(content / "files" / md5("other")) << "changed";
+    EXPECT_THROW(Start(), std::runtime_error) << "a file is not named by its MD5";
 }
 
 TEST_F(DevServerTest, EveryEndpointThroughTheFacade) {

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "tools/devserver/DevStore.h"
+#include "tools/storykit/XmlText.h"
 
 namespace Quillora::DevServer {
 
@@ -32,6 +33,7 @@ namespace {
 constexpr const char* BodyType = "application/x-msgpack";
 constexpr const char* DramaFile = "drama.bin";      // the drama data file a written manifest names
 constexpr const char* ManifestFile = "manifest.xml"; // the content manifest the manifest entry names
+constexpr const char* HashedFolder = "files";        // a built story's files, each named by its MD5
 constexpr std::size_t MaxBody = 8 * 1024 * 1024;
 // What one request may hold, so a hostile count costs nothing before it is refused.
 const msgpack::unpack_limit Limits(/*array*/ 100000, /*map*/ 1000, /*str*/ 4 * 1024 * 1024, /*bin*/ 0, /*ext*/ 0,
@@ -157,20 +159,6 @@ struct ContentFile {
     std::optional<std::string> bytes; // a file the server made itself, kept in memory
 };
 
-std::string XmlAttribute(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // The fixed shop of the devserver: packs and exchanges. Purchased products live in the store.
 struct Pack {
     std::int32_t id, group;
@@ -208,6 +196,8 @@ struct DevServer::State {
     std::map<std::string, std::int64_t> callsByCode; // under mutex
     std::atomic<bool> suspended{false};
     std::vector<ContentFile> files;
+    std::optional<std::size_t> manifestIndex; // the manifest among the files
+    int episodes = 1;                         // episodes of the manifest, one server episode each
     std::mt19937 random{std::random_device{}()};
 
     explicit State(Settings s) : settings(std::move(s)), store(settings.database) {}
@@ -238,25 +228,73 @@ struct DevServer::State {
     void AddBalance(std::int64_t account, std::int32_t group, std::int64_t amount);
 };
 
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Episodes a manifest lists (at least one: the drama always has a first).
+int CountEpisodes(const std::string& xml) {
+    int count = 0;
+    for (std::size_t at = xml.find("<episode"); at != std::string::npos; at = xml.find("<episode", at + 1)) {
+        char next = at + 8 < xml.size() ? xml[at + 8] : 0;
+        if (next == '>' || next == ' ' || next == '/' || next == '\n' || next == '\t') ++count;
+    }
+    return std::max(count, 1);
+}
+
 void DevServer::State::ScanContent() {
     if (settings.contentFolder.empty()) return;
+    fs::path root = settings.contentFolder, tree = root / HashedFolder;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(settings.contentFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (fs::is_directory(tree) && fs::is_regular_file(root / ManifestFile)) {
+        // A built story's content tree: served as it stands, every file by the hash it is named by.
+        std::string manifestHash = Md5Hex(ReadBytes(root / ManifestFile));
+        for (fs::directory_iterator it(tree, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            std::string name = it->path().filename().string(), bytes = ReadBytes(it->path());
+            if (Md5Hex(bytes) != name)
+                throw std::runtime_error("the content file " + it->path().string() + " is not named by its MD5");
+            files.push_back({std::string(HashedFolder) + "/" + name, name, static_cast<std::int64_t>(bytes.size()), std::nullopt});
+        }
+        if (ec) throw std::runtime_error("cannot list " + tree.string() + ": " + ec.message());
+        std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.hash < b.hash; });
+        auto manifest = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.hash == manifestHash; });
+        if (manifest == files.end())
+            throw std::runtime_error("the manifest of " + root.string() + " is not under " + HashedFolder + "/");
+        manifestIndex = static_cast<std::size_t>(manifest - files.begin());
+        std::string xml = ReadBytes(root / ManifestFile);
+        episodes = CountEpisodes(xml);
+        // Every hash the manifest names must be there: a missing one would fail the player's download.
+        for (std::size_t at = xml.find("hash=\""); at != std::string::npos; at = xml.find("hash=\"", at + 1)) {
+            std::string hash = xml.substr(at + 6, 32);
+            if (!std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.hash == hash; }))
+                throw std::runtime_error("the manifest of " + root.string() + " names " + hash + ", which is not under " +
+                                         HashedFolder + "/");
+        }
+        return;
+    }
+    // A plain folder (test fixtures): every file by its MD5.
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file()) continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        files.push_back({fs::relative(it->path(), settings.contentFolder).generic_string(), Md5Hex(bytes),
+        std::string bytes = ReadBytes(it->path());
+        files.push_back({fs::relative(it->path(), root).generic_string(), Md5Hex(bytes),
                          static_cast<std::int64_t>(bytes.size()), std::nullopt});
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
-    bool hasManifest = std::any_of(files.begin(), files.end(), [](const auto& f) { return f.path == ManifestFile; });
+    auto manifest = std::find_if(files.begin(), files.end(), [](const auto& f) { return f.path == ManifestFile; });
     bool hasDrama = std::any_of(files.begin(), files.end(), [](const auto& f) { return f.path == DramaFile; });
-    if (hasManifest || !hasDrama) return;
-    // One episode whose assets are every file of the folder.
+    if (manifest != files.end()) {
+        manifestIndex = static_cast<std::size_t>(manifest - files.begin());
+        episodes = CountEpisodes(ReadBytes(root / ManifestFile));
+    }
+    if (manifest != files.end() || !hasDrama) return;
+    // No manifest: one the server writes itself, one episode whose assets are every file.
     std::string xml = std::string("<manifest data=\"") + DramaFile + "\"><episodes><episode><assets>";
-    for (const auto& f : files) xml += "<asset hash=\"" + f.hash + "\" path=\"" + XmlAttribute(f.path) + "\"/>";
+    for (const auto& f : files) xml += "<asset hash=\"" + f.hash + "\" path=\"" + StoryKit::XmlAttribute(f.path) + "\"/>";
     xml += "</assets></episode></episodes></manifest>";
     files.push_back({ManifestFile, Md5Hex(xml), static_cast<std::int64_t>(xml.size()), xml});
+    manifestIndex = files.size() - 1;
 }
 
 void DevServer::State::SeedProducts() {
@@ -472,22 +510,24 @@ void DevServer::State::PackDrama(Packer& p) {
     Str(p, "desc"), Str(p, "");
     Str(p, "drama_type_id"), p.pack_int32(1);
     Str(p, "sex"), p.pack_int32(1);
-    Str(p, "episode_list"), p.pack_array(1);
-    p.pack_map(8);
-    Str(p, "episode_id"), p.pack_int32(1);
-    Str(p, "key"), Str(p, "episode1");
-    Str(p, "title"), Str(p, "Episode 1");
-    Str(p, "desc"), Str(p, "");
-    Str(p, "story_id"), p.pack_int32(1);
-    Str(p, "episode_type"), p.pack_int32(0);
-    Str(p, "chapter_num"), p.pack_int32(0);
-    Str(p, "drama_id"), p.pack_int32(settings.dramaId);
+    Str(p, "episode_list"), p.pack_array(static_cast<std::uint32_t>(episodes));
+    for (int e = 1; e <= episodes; ++e) {
+        p.pack_map(8);
+        Str(p, "episode_id"), p.pack_int32(e);
+        Str(p, "key"), Str(p, "episode" + std::to_string(e));
+        Str(p, "title"), Str(p, "Episode " + std::to_string(e));
+        Str(p, "desc"), Str(p, "");
+        Str(p, "story_id"), p.pack_int32(e);
+        Str(p, "episode_type"), p.pack_int32(0);
+        Str(p, "chapter_num"), p.pack_int32(0);
+        Str(p, "drama_id"), p.pack_int32(settings.dramaId);
+    }
     Str(p, "manifest_list");
-    auto manifest = std::find_if(files.begin(), files.end(), [](const auto& f) { return f.path == ManifestFile; });
-    if (manifest == files.end()) {
+    if (!manifestIndex) {
         p.pack_array(0);
         return;
     }
+    const ContentFile* manifest = &files[*manifestIndex];
     p.pack_array(1);
     p.pack_map(6);
     Str(p, "drama_id"), p.pack_int32(settings.dramaId);

@@ -32,15 +32,18 @@ struct Fault {
 //   POST /token  the password grant (an unknown user name makes the account)
 //   POST /api    a MessagePack array of commands, answered by code in array order
 //   GET  /files/<hash>  a story file of the content folder by its MD5
-// The drama's manifest entry names the content folder's "manifest.xml"; without one, a manifest
-// the server writes itself listing every file as an asset, with "drama.bin" as the drama data.
+// The content folder is what storykit built: "manifest.xml" names the drama's files and "files/"
+// holds each of them (and the manifest) named by its MD5, served as they stand; the drama has one
+// server episode per manifest episode. A folder without "files/" (a test's fixture) is served file
+// by file under each one's MD5: its "manifest.xml", or without one a manifest the server writes
+// itself listing every file as an asset of one episode, with "drama.bin" as the drama data.
 // A call with an "X-Request-Id" header is carried out once per account: a repeat gets the stored
 // answer.
 class DevServer {
 public:
     struct Settings {
         std::string database = ":memory:";
-        std::string contentFolder; // a folder built by the story kit; empty: no files
+        std::string contentFolder; // a story built by storykit (or a fixture folder); empty: no files
         int port = 0;              // 0: a free one
         std::string clientId = "client";
         std::string clientSecret = "secret";

@@ -5,18 +5,12 @@
 #include <functional>
 
 namespace Quillora::StoryKit {
-namespace {
-
-struct Rgba {
-    float r, g, b, a;
-};
 
 Rgba Mix(Rgba p, Rgba q, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return {p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
 }
 
-// Rows bottom to top, as images are kept; the function gets the pixel centre in 0..1.
 Host::Image Paint(int w, int h, const std::function<Rgba(float, float)>& colour) {
     Host::Image image;
     image.width = w;
@@ -30,6 +24,21 @@ Host::Image Paint(int w, int h, const std::function<Rgba(float, float)>& colour)
         }
     return image;
 }
+
+void Place(Host::Image& atlas, const Host::Image& picture, int x, int y) {
+    for (int row = 0; row < picture.height; ++row) {
+        int target = atlas.height - 1 - (y + picture.height - 1 - row); // rows bottom to top in both
+        if (target < 0 || target >= atlas.height) continue;
+        for (int column = 0; column < picture.width; ++column) {
+            if (x + column < 0 || x + column >= atlas.width) continue;
+            const std::uint8_t* from = picture.rgba.data() + (static_cast<std::size_t>(row) * picture.width + column) * 4;
+            std::uint8_t* to = atlas.rgba.data() + (static_cast<std::size_t>(target) * atlas.width + x + column) * 4;
+            std::copy(from, from + 4, to);
+        }
+    }
+}
+
+namespace {
 
 Host::Image Sky() {
     return Paint(4, 64, [](float, float y) {

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <map>
 
+#include "player/stage/DragonbonesNode.h"
 #include "player/stage/ImageNode.h"
 #include "player/stage/TransformNode.h"
 #include "tools/storykit/ScriptText.h"
+#include "tools/storykit/SkeletonSynth.h"
 
 namespace Quillora::StoryKit {
 namespace {
@@ -57,6 +59,7 @@ public:
         if (keyword == "canvas") return Canvas(words);
         if (keyword == "layer") return Layer(words);
         if (keyword == "image") return Image(words);
+        if (keyword == "character") return Character(words);
         Error("unknown scene line \"" + keyword + "\"");
     }
 
@@ -92,7 +95,7 @@ private:
         image->id = w[1];
         image->layer = w[2];
         if (w[7] != "-") {
-            image->path = "art/" + w[7] + ".png";
+            image->path = PictureFileName(w[7]);
             if (std::find(result.art.begin(), result.art.end(), w[7]) == result.art.end()) result.art.push_back(w[7]);
         }
         for (std::size_t i = 8; i < w.size();) {
@@ -109,6 +112,18 @@ private:
             }
         }
         Define(image);
+    }
+
+    void Character(const std::vector<std::string>& w) {
+        if (w.size() < 4 || w.size() > 5) return Error("expected \"character <id> <layer> <character> [animation]\"");
+        auto character = std::make_shared<Player::Scene2DNodes::DragonbonesNode::Description>();
+        character->id = w[1];
+        character->layer = w[2];
+        character->path = CharacterPath(w[3]);
+        if (w.size() == 5) character->animation = w[4];
+        if (std::find(result.characters.begin(), result.characters.end(), w[3]) == result.characters.end())
+            result.characters.push_back(w[3]);
+        Define(character);
     }
 
     void Group(const std::vector<std::string>& w, std::string_view children) {

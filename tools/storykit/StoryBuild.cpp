@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "player/stage/StageRecords.h"
 #include "resources/BinarySerializer.h"
 #include "tools/storykit/ArtSynth.h"
+#include "tools/storykit/ContentTree.h"
+#include "tools/storykit/MediaBuild.h"
 #include "tools/storykit/SceneScript.h"
 #include "tools/storykit/SoundSynth.h"
 #include "tools/storykit/StoryScript.h"
@@ -50,13 +53,27 @@ bool WriteRecord(const fs::path& path, const T& record) {
     return true;
 }
 
+void AddOnce(std::vector<std::string>& names, const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
+
 // Every sound name the chapters play, as "audio/<sound>.wav".
 void CollectSounds(const Player::Chapter& chapter, std::vector<std::string>& names) {
     for (const auto& state : chapter.states)
         for (const auto& command : state->commands)
             if (auto play = std::dynamic_pointer_cast<Player::Commands::Audio::PlayCommand>(command);
-                play && !play->name.empty() && std::find(names.begin(), names.end(), play->name) == names.end())
-                names.push_back(play->name);
+                play && !play->name.empty())
+                AddOnce(names, play->name);
+}
+
+// A save of an older player names its place by the command's position in the chapter (from 1, in
+// source order); the remap turns each position into the command's id.
+std::map<std::int32_t, std::string> CommandPositions(const Player::Chapter& chapter) {
+    std::map<std::int32_t, std::string> remap;
+    std::int32_t position = 0;
+    for (const auto& state : chapter.states)
+        for (const auto& command : state->commands) remap[++position] = command->id;
+    return remap;
 }
 
 } // namespace
@@ -80,11 +97,17 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
     fs::create_directories(output);
     std::vector<std::string> sounds;
     std::vector<std::string> art;
+    StoryKit::MediaNames media;
     std::size_t index = 0;
     bool ok = true;
+    std::vector<StoryKit::ManifestChapter> listed;
     for (const auto& episode : drama.drama->episodes)
         for (const auto& chapterEntry : episode->chapters) {
-            fs::path file = source / drama.chapterSources[index++];
+            const fs::path sourceName = drama.chapterSources[index++];
+            fs::path file = source / sourceName;
+            // The manifest names the chapter's sources; the player downloads what was built of them.
+            StoryKit::ManifestChapter& entry = listed.emplace_back();
+            entry.source = (fs::path("source") / sourceName).generic_string();
             if (!ReadText(file, text)) {
                 std::fprintf(stderr, "storykit: cannot read %s\n", file.string().c_str());
                 ok = false;
@@ -99,11 +122,30 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
                 ok = false;
                 continue;
             }
-            CollectSounds(*chapter, sounds);
+            std::vector<std::string> chapterSounds;
+            CollectSounds(*chapter, chapterSounds);
+            for (const auto& name : chapterSounds) AddOnce(sounds, name);
+            StoryKit::MediaNames chapterMedia;
+            StoryKit::CollectMedia(*chapter, chapterMedia);
             ok = WriteRecord(output / chapterEntry->path, *chapter) && ok;
+            std::string remap = StoryKit::RemapFileName(chapterEntry->path);
+            ok = WriteRecord(output / remap, CommandPositions(*chapter)) && ok;
+            // What the chapter downloads before it plays: its data, its stage and its media.
+            auto listFiles = [&](const std::vector<std::string>& pictures) {
+                for (const auto& name : pictures) AddOnce(chapterEntry->assets, StoryKit::PictureFileName(name));
+                for (const auto& name : chapterSounds) AddOnce(chapterEntry->assets, name);
+                for (const auto& name : StoryKit::MediaFiles(chapterMedia)) AddOnce(chapterEntry->assets, name);
+                StoryKit::AddMedia(media, chapterMedia);
+                entry.files = chapterEntry->assets;
+                entry.files.push_back(remap);
+            };
             // The chapter's stage, when a scene source stands next to its story source.
             fs::path sceneFile = fs::path(file).replace_extension(".scene");
-            if (!fs::exists(sceneFile)) continue;
+            if (!fs::exists(sceneFile)) {
+                listFiles({});
+                continue;
+            }
+            entry.sceneSource = (fs::path("source") / sourceName).replace_extension(".scene").generic_string();
             if (!ReadText(sceneFile, text)) {
                 std::fprintf(stderr, "storykit: cannot read %s\n", sceneFile.string().c_str());
                 ok = false;
@@ -116,12 +158,15 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
                 ok = false;
                 continue;
             }
-            for (const auto& name : scene.art)
-                if (std::find(art.begin(), art.end(), name) == art.end()) art.push_back(name);
+            StoryKit::CollectMedia(scene, chapterMedia);
+            for (const auto& name : scene.art) AddOnce(art, name);
             std::string sceneName = StoryKit::SceneFileName(chapterEntry->id);
             chapterEntry->modules[Player::Drama::DramaData::Scene2DModuleKey] = sceneName;
+            AddOnce(chapterEntry->assets, sceneName);
+            listFiles(scene.art);
             ok = WriteRecord(output / sceneName, *scene.scene) && ok;
         }
+    for (const auto& name : drama.thumbnails) AddOnce(art, name);
     for (const auto& name : sounds) {
         fs::path relative(name);
         auto samples = StoryKit::Synthesize(relative.stem().string(), 22050);
@@ -135,13 +180,14 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
     }
     for (const auto& name : art) {
         auto picture = StoryKit::PaintArt(name);
-        fs::path path = output / "art" / (name + ".png");
+        fs::path path = output / StoryKit::PictureFileName(name);
         fs::create_directories(path.parent_path());
         if (!picture || !picture->WritePng(path.string())) {
             std::fprintf(stderr, "storykit: no picture can be made for \"%s\"\n", name.c_str());
             ok = false;
         }
     }
+    ok = StoryKit::WriteMedia(media, output) && ok;
     ok = WriteRecord(output / Player::Drama::DramaData::FileName, *drama.drama) && ok;
     std::string prices = "rubies " + std::to_string(drama.rubies) + "\n";
     for (const auto& [key, price] : drama.prices) prices += "price " + key + " " + std::to_string(price) + "\n";
@@ -153,9 +199,12 @@ bool BuildStory(const std::string& sourceFolder, const std::string& outputFolder
                                                                         content.size()));
     };
     ok = write("prices.txt", prices) && write("texts.txt", texts) && ok;
+    StoryKit::ContentTree tree;
+    ok = ok && StoryKit::WriteContentTree(output.string(), *drama.drama, listed, &tree);
     if (ok)
-        std::printf("storykit: built %zu chapter(s), %zu sound(s) and %zu picture(s) into %s\n", index, sounds.size(),
-                    art.size(), output.string().c_str());
+        std::printf("storykit: built %zu chapter(s), %zu sound(s) and %zu picture(s) into %s; manifest %s, %zu "
+                    "hash-named file(s)\n",
+                    index, sounds.size(), art.size(), output.string().c_str(), tree.manifestHash.c_str(), tree.files);
     return ok;
 }
 

@@ -8,7 +8,9 @@
 
 #include "player/story/StageCommands.h"
 #include "player/story/StoryCommands.h"
+#include "tools/storykit/ParticleSynth.h"
 #include "tools/storykit/ScriptText.h"
+#include "tools/storykit/VideoSynth.h"
 
 namespace Quillora::StoryKit {
 namespace {
@@ -137,6 +139,8 @@ private:
             {"camera", &ChapterParser::CameraLine},  {"shake", &ChapterParser::ShakeLine},
             {"color", &ChapterParser::ColorLine},    {"tint", &ChapterParser::TintLine},
             {"fade", &ChapterParser::FadeLine},      {"transition", &ChapterParser::TransitionLine},
+            {"animate", &ChapterParser::AnimateLine}, {"particles", &ChapterParser::ParticlesLine},
+            {"video", &ChapterParser::VideoLine},
         };
         return handlers;
     }
@@ -484,6 +488,41 @@ private:
         Add(command, false);
     }
 
+    // animate <object> <animation> [<seconds>]: without seconds the animation plays on its own
+    void AnimateLine(std::string_view rest) {
+        auto animate = std::make_shared<Commands::Scene2D::AnimateObject>();
+        animate->objectID = std::string(Word(rest));
+        animate->animation = std::string(Word(rest));
+        if (animate->objectID.empty() || animate->animation.empty() || !Numbers(rest, {&animate->time}, 0) ||
+            !rest.empty())
+            return Error("expected \"animate <object> <animation> [<seconds>]\"");
+        Add(animate, false);
+    }
+
+    // particles <bundle> <emitter> <layer> <x> <y> [<scale> [<degrees>]]
+    void ParticlesLine(std::string_view rest) {
+        auto particles = std::make_shared<Commands::Scene2D::Particles>();
+        std::string bundle(Word(rest));
+        particles->emitter = std::string(Word(rest));
+        particles->layer = std::string(Word(rest));
+        if (bundle.empty() || particles->emitter.empty() || particles->layer.empty() ||
+            !Numbers(rest, {&particles->x, &particles->y, &particles->scale, &particles->rotation}, 2) || !rest.empty())
+            return Error("expected \"particles <bundle> <emitter> <layer> <x> <y> [<scale> [<degrees>]]\"");
+        particles->path = ParticleBundlePath(bundle);
+        particles->atlasPath = ParticleAtlasPath(bundle);
+        Add(particles, false);
+    }
+
+    // video <film> <layer>
+    void VideoLine(std::string_view rest) {
+        auto video = std::make_shared<Commands::Scene2D::Video>();
+        std::string film(Word(rest));
+        video->layer = std::string(Word(rest));
+        if (film.empty() || video->layer.empty() || !rest.empty()) return Error("expected \"video <film> <layer>\"");
+        video->path = VideoPath(film);
+        Add(video, false);
+    }
+
     void WaitLine(std::string_view rest) {
         float seconds = 0;
         if (!Number(Trim(rest), seconds) || seconds < 0) return Error("wait needs a number of seconds");
@@ -540,6 +579,8 @@ std::shared_ptr<Player::Chapter> ParseChapter(std::string_view source, const std
 
 std::string ChapterFileName(const std::string& chapterId) { return chapterId + ".chapter"; }
 
+std::string PictureFileName(const std::string& picture) { return "art/" + picture + ".png"; }
+
 DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors) {
     using Player::Drama::DramaData;
     DramaSource result;
@@ -565,6 +606,12 @@ DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors)
             episode->name = std::string(rest);
             if (episode->id.empty()) error("episode needs an id");
             drama->episodes.push_back(episode);
+        } else if (keyword == "thumbnail") {
+            if (!episode) return error("a thumbnail before the first episode");
+            std::string picture(Word(rest));
+            if (picture.empty() || !rest.empty()) return error("expected \"thumbnail <picture>\"");
+            episode->thumbnail = PictureFileName(picture);
+            result.thumbnails.push_back(picture);
         } else if (keyword == "chapter") {
             if (!episode) return error("a chapter before the first episode");
             auto chapter = std::make_shared<DramaData::Chapter>();

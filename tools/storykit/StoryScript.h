@@ -16,6 +16,7 @@
 //   drama <id>            package <name>        lang <code>        player <default name>
 //   orientation portrait|landscape
 //   episode <id> <name...>
+//   thumbnail <picture>   the last episode's picture in the season list ("art/<picture>.png")
 //   chapter <id> <source file>        (belongs to the last episode; data file "<id>.chapter")
 //   rubies <count>                     the rubies a local player starts with
 //   price <purchase key> <rubies>      the price of a premium choice in a local play
@@ -37,7 +38,13 @@
 //   vars <object> <name>=<value>...                             sets the object's variables
 //   wait <seconds>                later commands start that much later
 //   end chapter | end episode | next chapter <chapter id>
-//   id <command id>               gives the next command this id (default "<block>.<n>")
+//   animate <object> <animation> [seconds]   plays a character's animation (on its own, or
+//                                 stretched over the seconds)
+//   particles <bundle> <emitter> <layer> <x> <y> [scale [degrees]]   starts a particle effect of
+//                                 "fx/<bundle>.json" (atlas "fx/<bundle>_atlas.json")
+//   video <film> <layer>          plays "video/<film>.mp4" over the stage
+//   id <command id>               gives the next command this id (default "<block>.<n>"; the
+//                                 numbering of the block's other commands goes on without it)
 namespace Quillora::StoryKit {
 
 struct ParseError {
@@ -63,11 +70,14 @@ struct DramaSource {
     int rubies = 0;
     std::vector<std::pair<std::string, int>> prices;
     std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<std::string> thumbnails; // pictures the episodes show in the season list
 };
 
 DramaSource ParseDrama(std::string_view source, std::vector<ParseError>& errors);
 
 // The data file name of a chapter.
 std::string ChapterFileName(const std::string& chapterId);
+// The file name of a picture storykit paints.
+std::string PictureFileName(const std::string& picture);
 
 } // namespace Quillora::StoryKit
