@@ -99,6 +99,19 @@ episode_end) # the episode's end panel: chapter 2 again, then the end panel stop
     (($(grep -c "End of the episode" "$run/player.log") == 2)) || fail "the episode end was not shown twice"
     ((rubies_before == rubies_after)) || fail "the rubies moved from $rubies_before to $rubies_after over a restart"
     ;;
+season_switch) # episode 1 to its end, "Seasons" on its end panel, the second season: its chapter plays
+    script "season 1" "game-end seasons" "season 2"
+    # A script line the player does not know stops it at once (exit status 2).
+    "$QUILLORA_E2E_PLAYER" --headless --quiet --frames 1 --script "$run/script" >/dev/null 2>&1 ||
+        skip "the player's script has no \"game-end seasons\" answer yet"
+    play_scripted
+    panels_decided game-end
+    expect_decisions trace "season 1" "game-end seasons" "season 2" "choice 1" "game-end list"
+    expect_order trace arrival.1 alone.6 morning.1 light_lamp.12 log.1 keep_log.1 close.5
+    expect_absent trace return_log.1
+    lines_of trace variables | grep -qE '(^| )kept=1( |$)' || fail "no checkpoint of the second season saved kept=1"
+    (($(grep -c "End of the episode" "$run/player.log") == 2)) || fail "the end of each episode was not shown"
+    ;;
 *) fail "no scripted case \"$case_name\"" ;;
 esac
 check_clean
