@@ -32,12 +32,19 @@ play_kill_at_command() {
     wait "$pid" 2>/dev/null || true
 }
 # checkpoint_variables <trace file> <checkpoint> first|last: "found:" and the variables line that
-# follows the first or the last checkpoint line of that command; nothing when there is none.
+# follows the first checkpoint line of that command; with "last", the one after its last line and
+# the one after the checkpoint that came next. (A checkpoint's variables line shows the save's
+# variables when its command was set; a deferred write stores the variables of its own moment,
+# which the trace shows with the next checkpoint.) Nothing when the command has no checkpoint.
 checkpoint_variables() {
     awk -v id="$2" -v which="$3" '
-        $1 == "checkpoint" { hit = ($2 == id); next }
-        hit && $1 == "variables" { sub(/^variables ?/, ""); v = "found:" $0; hit = 0; if (which == "first") { print v; exit } }
-        END { if (which == "last" && v != "") print v }' "$1"
+        $1 == "checkpoint" { if (last) next_of_last = 1; hit = ($2 == id); if (hit) { last = 1; following = "" } next }
+        $1 == "variables" && (hit || next_of_last) {
+            sub(/^variables ?/, ""); v = "found:" $0
+            if (hit) { mine = v; hit = 0; if (which == "first") { print v; exit } }
+            else { following = v; next_of_last = 0; last = 0 }
+        }
+        END { if (which == "last" && mine != "") { print mine; if (following != "") print following } }' "$1"
 }
 start_devserver
 fresh=1
@@ -74,8 +81,8 @@ for round in $(seq 1 "$rounds"); do
             resumed=$(checkpoint_variables "$run/$trace" "$first" first)
             [[ "$resumed" == found:* ]] || fail "round $round: the resumed checkpoint \"$first\" has no variables line"
             killed=$(checkpoint_variables "$previous" "$first" last)
-            [[ -z "$killed" || "$killed" == "$resumed" ]] ||
-                fail "round $round resumed at \"$first\" with the variables \"${resumed#found:}\"; the killed run saved \"${killed#found:}\""
+            [[ -z "$killed" ]] || grep -qxF -- "$resumed" <<<"$killed" ||
+                fail "round $round resumed at \"$first\" with the variables \"${resumed#found:}\"; the killed run saved \"$(head -n 1 <<<"${killed#found:}")\""
             compared=$((compared + 1))
         fi
     fi

@@ -53,13 +53,13 @@ trap stop_devserver EXIT
 
 # start_devserver [fault script]: sets $base to the server's address. The store is in memory, or
 # with E2E_STORE=file the file devserver.sqlite of the run folder (new for each scenario), which the
-# scenario reads the balances from (server_balance).
+# scenario reads the balances from (server_balance). E2E_CONTENT serves another content tree.
 start_devserver() {
     local faults=() db=":memory:"
     [[ $# -gt 0 && -n "$1" ]] && faults=(--faults "$1")
     [[ "${E2E_STORE:-}" == file ]] && db="$run/devserver.sqlite"
     stop_devserver
-    "$QUILLORA_E2E_DEVSERVER" --db "$db" --content "$QUILLORA_E2E_STORY" --client-id 2 "${faults[@]}" \
+    "$QUILLORA_E2E_DEVSERVER" --db "$db" --content "${E2E_CONTENT:-$QUILLORA_E2E_STORY}" --client-id 2 "${faults[@]}" \
         >"$run/devserver.log" 2>&1 &
     devserver_pid=$!
     base=""
