@@ -1,6 +1,7 @@
 #include "ServerMode.h"
 
 #include "PlayTrace.h"
+#include "ScreenBridge.h"
 #include "TerminalShell.h"
 #include "app/controller/AppController.h"
 #include "host/core/Log.h"
@@ -38,8 +39,10 @@ bool ServerMode::Configured() {
     return !s.apiUrl.empty();
 }
 
-ServerMode::ServerMode(std::string url, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> playTrace)
-    : serverUrl(std::move(url)), shell(std::make_unique<TerminalShell>()), trace(std::move(playTrace)) {
+ServerMode::ServerMode(std::string url, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> playTrace,
+                       std::shared_ptr<Player::UI::GameUIBridge> screenBridge)
+    : serverUrl(std::move(url)), shell(std::make_unique<TerminalShell>()), trace(std::move(playTrace)),
+      screen(std::move(screenBridge)) {
     shell->view = std::move(view);
     shell->onEpisodeEnd = [this] { finished = true; };
 }
@@ -59,11 +62,10 @@ bool ServerMode::Start() {
     services.texts = shell->Texts();
     auto menu = shell->Menu();
     services.createMenu = [menu](std::shared_ptr<T::AnalyticsTracker>) { return menu; };
-    services.bridge = shell->Bridge();
+    if (screen) services.bridge = std::make_shared<ScreenBridge>(screen, [this] { finished = true; });
+    else services.bridge = shell->Bridge();
     services.minigames = shell->Minigames();
-    services.setOrientation = [](bool landscape) {
-        Host::Log::Info(std::string("Orientation: ") + (landscape ? "landscape" : "portrait"));
-    };
+    services.setOrientation = setOrientation;
     controller = std::make_unique<T::AppController>(std::move(services));
     return true;
 }

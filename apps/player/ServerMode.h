@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,10 @@
 
 namespace Quillora::Player::Tellcore {
 class AppController;
+}
+
+namespace Quillora::Player::UI {
+class GameUIBridge;
 }
 
 namespace Quillora::PlayerApp {
@@ -29,9 +34,14 @@ public:
     // True when the settings or the environment name a content server.
     static bool Configured();
 
-    // The trace, when given, gets the checkpoints.
-    ServerMode(std::string serverUrl, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> trace);
+    // The trace, when given, gets the checkpoints. With the session's on-screen bridge the in-game
+    // panels, modals and choices show on screen (premium ones priced and bought through the
+    // server); without one (no window) the terminal stand-in shows the chapter and episode end.
+    ServerMode(std::string serverUrl, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> trace,
+               std::shared_ptr<Player::UI::GameUIBridge> screen = nullptr);
     ~ServerMode();
+    // Shapes the window for the chapter about to play (true: landscape); set before Start.
+    std::function<void(bool landscape)> setOrientation;
     // Creates the app controller (the start sequence begins); false when it cannot start.
     bool Start();
     // Once a frame, before rendering.
@@ -44,6 +54,7 @@ private:
     std::string serverUrl;
     std::unique_ptr<TerminalShell> shell;
     std::shared_ptr<TraceModule> trace;
+    std::shared_ptr<Player::UI::GameUIBridge> screen;
     std::unique_ptr<Player::Tellcore::AppController> controller;
     bool finished = false;
     bool played = false;

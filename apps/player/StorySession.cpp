@@ -92,6 +92,9 @@ void StorySession::Start() {
             }
         if (!session->episode) return session->Fail("The story has no episode \"" + session->options.episodeId + "\"");
         if (session->options.playerName.empty()) session->options.playerName = loaded->defaultPlayerName;
+        if (session->options.setOrientation)
+            session->options.setOrientation(Host::Screen::Width() > Host::Screen::Height() ||
+                                            loaded->orientation == DramaData::Orientation::Landscape);
         std::printf("\n== %s ==\n\n", session->episode->name.c_str());
         session->PlayChapter(0);
     });

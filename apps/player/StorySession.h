@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,9 @@ public:
         std::shared_ptr<ConsoleTextBoxView> view; // none: a view of its own
         // Autoplay's answers at decision points; none: its defaults.
         std::shared_ptr<DecisionScript> script;
+        // Shapes the window before the episode plays (true: landscape): landscape when the screen
+        // stands in landscape, else the drama's orientation. Not for driveOnly.
+        std::function<void(bool landscape)> setOrientation;
     };
 
     explicit StorySession(Options options) : options(std::move(options)) {}

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "host/core/Log.h"
+#include "ui/GameUILayer.h"
+#include "ui/I18N.h"
 
 namespace Quillora::PlayerApp {
 
@@ -62,6 +64,10 @@ public:
                 text.replace(at, 2, "\n");
             table[key] = text;
         }
+        // The same table for the on-screen layer (its buttons and panels); OK stays readable.
+        Player::UI::I18N::Table ui{{Player::UI::GameUILayer::OkKey, "OK"}};
+        for (const auto& [key, text] : t) ui[key] = text;
+        Player::UI::I18N::SetI18N(ui);
     }
 
 private:
@@ -70,7 +76,7 @@ private:
 
 class Menu : public T::ShellMenu {
 public:
-    explicit Menu(std::shared_ptr<ConsoleTextBoxView> v) : view(std::move(v)) {}
+    Menu(std::shared_ptr<ConsoleTextBoxView> v, std::shared_ptr<T::ShellTexts> t) : view(std::move(v)), texts(std::move(t)) {}
     // ---- MenuController ----
     void SetRubyHeaderVisible(bool) override {}
     void SetTicketHeaderVisible(bool) override {}
@@ -82,8 +88,10 @@ public:
     void ShowReview(Action onDone) override {
         if (onDone) onDone();
     }
-    bool CheckRequiredAssets(int rubies, int tickets, int points, const std::optional<std::string>&) override {
-        return status.rubies >= rubies && status.tickets >= tickets && status.points >= points;
+    bool CheckRequiredAssets(int rubies, int tickets, int points, const std::optional<std::string>& messageKey) override {
+        if (status.rubies >= rubies && status.tickets >= tickets && status.points >= points) return true;
+        view->ShowModal("", messageKey ? texts->GetText(*messageKey) : std::string("Not enough rubies or tickets"), [] {});
+        return false;
     }
     void ShowConfirm(const std::optional<std::string>& caption, const std::string& text,
                      std::function<void(bool)> onAnswer) override {
@@ -150,6 +158,7 @@ private:
         if (onDone) onDone();
     }
     std::shared_ptr<ConsoleTextBoxView> view;
+    std::shared_ptr<T::ShellTexts> texts;
     T::PlayerStatus status;
     std::string playerName;
     std::function<void(std::optional<std::string>)> onName;
@@ -204,7 +213,7 @@ std::shared_ptr<T::ShellTexts> TerminalShell::Texts() {
     return texts;
 }
 std::shared_ptr<T::ShellMenu> TerminalShell::Menu() {
-    if (!menu) menu = std::make_shared<PlayerApp::Menu>(view);
+    if (!menu) menu = std::make_shared<PlayerApp::Menu>(view, Texts());
     return menu;
 }
 std::shared_ptr<T::GameUIBridge> TerminalShell::Bridge() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "BuildInfo.h"
 #include "DecisionScript.h"
@@ -41,6 +42,15 @@
 
 namespace {
 
+// --screenshot-at ID[+N] FILE: the frame N frames after the command ID started playing.
+struct KeyShot {
+    std::string commandId;
+    long long after = 0;
+    std::string path;
+    long long dueFrame = -1; // the rendered frame to take, once the command played
+    bool written = false;
+};
+
 struct Options {
     std::string story;
     std::string episode;
@@ -53,6 +63,7 @@ struct Options {
     std::string data;   // the persistent data folder
     std::string trace;
     std::string script; // autoplay's answers at decision points
+    std::vector<KeyShot> keyShots;
     int width = 1280;
     int height = 720;
     int interactive = -1; // -1: when standard input is a terminal
@@ -70,6 +81,8 @@ void Usage() {
                  "  --headless     no window and no sound device (a window opens when a display exists)\n"
                  "  --frames N     stop after N frames\n"
                  "  --screenshot FILE  write a PNG of the frame after --frames N, or of the last frame\n"
+                 "  --screenshot-at ID[+N] FILE  write a PNG of the frame N frames (default 0) after the\n"
+                 "                 command ID started playing (repeatable)\n"
                  "  --size WxH     the window or headless frame size in pixels (default 1280x720)\n"
                  "  --quiet        log warnings and errors only\n"
                  "  --deep-link URL  the link the app was opened through (read by the social service)\n"
@@ -115,6 +128,21 @@ bool Parse(int argc, char** argv, Options& options) {
             if (!value(options.script) || options.script.empty()) return false;
         } else if (arg == "--deep-link") {
             if (!value(options.deepLink)) return false;
+        } else if (arg == "--screenshot-at") {
+            if (i + 2 >= argc) return false;
+            KeyShot shot;
+            std::string at = argv[++i];
+            shot.path = argv[++i];
+            if (auto plus = at.rfind('+'); plus != std::string::npos) {
+                char* end = nullptr;
+                const std::string count = at.substr(plus + 1);
+                shot.after = std::strtoll(count.c_str(), &end, 10);
+                if (count.empty() || !end || *end || shot.after < 0 || count.front() == '-' || count.front() == '+') return false;
+                at.resize(plus);
+            }
+            if (at.empty() || shot.path.empty()) return false;
+            shot.commandId = std::move(at);
+            options.keyShots.push_back(std::move(shot));
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot) || options.screenshot.empty()) return false;
         } else if (arg == "--size" && i + 1 < argc) {
@@ -169,11 +197,38 @@ struct Screenshot {
     long long atFrame = 0;
     long long rendered = 0;
     std::optional<Host::Image> image;
+    std::vector<KeyShot> keyShots;
 
     void OnFrameRendered() {
         ++rendered;
+        for (auto& shot : keyShots)
+            if (!shot.written && shot.dueFrame == rendered) WriteKeyShot(shot);
         if (path.empty()) return;
         if (atFrame > 0 ? rendered == atFrame : Host::Loop::QuitRequested()) image = Host::Graphics::ReadPixels();
+    }
+    // A command's time came, in the frame being run (rendered next).
+    void OnCommand(const std::string& id) {
+        for (auto& shot : keyShots)
+            if (shot.commandId == id && shot.dueFrame < 0) shot.dueFrame = rendered + 1 + shot.after;
+    }
+    void WriteKeyShot(KeyShot& shot) {
+        auto frame = Host::Graphics::ReadPixels();
+        shot.written = frame && frame->WritePng(shot.path);
+        if (shot.written) Host::Log::Info("Screenshot of " + shot.commandId + " written to " + shot.path);
+        else Host::Log::Error("The screenshot of " + shot.commandId + " could not be written to " + shot.path);
+        shot.dueFrame = 0; // taken (or failed): not again
+    }
+    // False, naming each, when a key-point shot was not written.
+    bool KeyShotsWritten() const {
+        bool all = true;
+        for (const auto& shot : keyShots) {
+            if (shot.written) continue;
+            all = false;
+            if (shot.dueFrame < 0) Host::Log::Error("No screenshot of " + shot.commandId + ": the command never played");
+            else if (shot.dueFrame > 0)
+                Host::Log::Error("No screenshot of " + shot.commandId + ": the player stopped before its frame");
+        }
+        return all;
     }
     bool Write() {
         if (path.empty()) return true;
@@ -249,7 +304,7 @@ int main(int argc, char** argv) {
     windowSettings.mode = options.headless ? Host::WindowSettings::Mode::Headless : Host::WindowSettings::Mode::Auto;
     auto window = Host::Window::Open(windowSettings);
     if (!window) Host::Log::Warning("Nothing can be rendered on this machine; the story plays in the terminal only");
-    Screenshot screenshot{options.screenshot, options.frames, 0, std::nullopt};
+    Screenshot screenshot{options.screenshot, options.frames, 0, std::nullopt, options.keyShots};
     if (window) window->SetFrameRendered([&screenshot] { screenshot.OnFrameRendered(); });
 
     PlayerApp::StorySession::Options sessionOptions;
@@ -259,9 +314,17 @@ int main(int argc, char** argv) {
     sessionOptions.driveOnly = serverMode;
     sessionOptions.view = std::make_shared<PlayerApp::ConsoleTextBoxView>();
     sessionOptions.script = script;
+    // The chapter's orientation shapes the window (and the headless frame): a window wider than
+    // tall stands in landscape and plays any drama so; otherwise the drama's orientation decides.
+    auto setOrientation = [&window](bool landscape) {
+        Host::Log::Info(std::string("Orientation: ") + (landscape ? "landscape" : "portrait"));
+        if (window) window->SetOrientation(landscape);
+    };
+    if (!serverMode) sessionOptions.setOrientation = setOrientation;
     auto* session = PlayerApp::StorySession::CreatePlayScene(sessionOptions);
+    // The trace follows the commands for the key-point screenshots too.
     std::shared_ptr<PlayerApp::TraceModule> trace;
-    if (!options.trace.empty()) {
+    if (!options.trace.empty() || !options.keyShots.empty()) {
         trace = std::make_shared<PlayerApp::TraceModule>(options.trace);
         if (!trace->Good()) {
             Host::Log::Error("The trace file cannot be written: " + options.trace);
@@ -269,10 +332,14 @@ int main(int argc, char** argv) {
         }
         Player::Engine::RegisterModule(trace, false, -1);
         script->onDecision = [trace](std::string_view kind, const std::string& answer) { trace->Decision(kind, answer); };
+        trace->onCommand = [&screenshot](const std::string& id) { screenshot.OnCommand(id); };
     }
     std::unique_ptr<PlayerApp::ServerMode> app;
     if (serverMode) {
-        app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, trace);
+        // Where nothing can be drawn the terminal stands in for the in-game panels too.
+        app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, trace,
+                                                      window ? session->Bridge() : nullptr);
+        app->setOrientation = setOrientation;
         // The play scene is the build's only scene: start-up launches the controller at once.
         session->GetGameObject()->AddComponent<Player::Tellcore::EngineServicesInitializer>();
         bool started = false;
@@ -309,10 +376,11 @@ int main(int argc, char** argv) {
     app.reset();
     Host::Log::Info("Quillora player stopped after " + std::to_string(frames) + " frames");
     if (window && !screenshot.Write()) failed = true;
-    if (!window && !options.screenshot.empty()) {
+    if (!window && (!options.screenshot.empty() || !options.keyShots.empty())) {
         Host::Log::Error("No screenshot: nothing was rendered");
         failed = true;
     }
+    if (window && !screenshot.KeyShotsWritten()) failed = true;
     Host::Loop::Reset();
     window.reset();
     Host::AudioOutput::Install(nullptr);

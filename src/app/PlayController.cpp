@@ -100,10 +100,16 @@ struct PlayController::State : std::enable_shared_from_this<State> {
         return p->rubyPrice;
     }
 
-    void PurchaseChoice(const std::string& purchaseId, std::function<void()> onSuccess) {
+    void PurchaseChoice(const std::string& purchaseId, std::function<void()> onSuccess, std::function<void()> onFailure) {
+        // Whenever no purchase goes out or it fails, the interface is told, so the choice can be
+        // pressed again.
+        auto notBought = [&onFailure] {
+            if (onFailure) onFailure();
+        };
         const LocalProduct* p = purchaseId.empty() ? nullptr : FindProduct(purchaseId);
-        if (!p || p->purchased >= 1 || !c.client) return;
-        if (c.ui && !c.ui->CheckRequiredAssets(p->rubyPrice, p->ticketPrice, 0, std::string(NotEnoughRubyKey))) return;
+        if (!p || p->purchased >= 1 || !c.client) return notBought();
+        if (c.ui && !c.ui->CheckRequiredAssets(p->rubyPrice, p->ticketPrice, 0, std::string(NotEnoughRubyKey)))
+            return notBought();
         Spinner(true);
         c.client->RequestLocalPurchase(
             purchaseId, 1,
@@ -114,9 +120,10 @@ struct PlayController::State : std::enable_shared_from_this<State> {
                 s.Spinner(false);
                 if (onSuccess) onSuccess();
             }),
-            Weak([](State& s, std::string message) {
+            Weak([onFailure](State& s, std::string message) {
                 s.Spinner(false);
                 s.NetworkError(std::move(message), nullptr);
+                if (onFailure) onFailure();
             }));
     }
 
@@ -404,8 +411,9 @@ void PlayController::Init(Context context) {
         if (st.c.ui) st.c.ui->SetMenuVisible(!paused);
     });
     cb->getChoicePrice = s->Weak([](State& st, const std::string& id) { return st.GetChoicePrice(id); });
-    cb->purchaseChoice = s->Weak([](State& st, const std::string& id, std::function<void()> onSuccess) {
-        st.PurchaseChoice(id, std::move(onSuccess));
+    cb->purchaseChoice = s->Weak([](State& st, const std::string& id, std::function<void()> onSuccess,
+                                    std::function<void()> onFailure) {
+        st.PurchaseChoice(id, std::move(onSuccess), std::move(onFailure));
     });
     cb->getBacklogText = s->Weak([](State& st) { return st.c.backlog ? st.c.backlog->GetText() : std::string(); });
     cb->onTextBoxVisible = s->Weak([](State& st, bool v) {

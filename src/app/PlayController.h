@@ -29,7 +29,7 @@ public:
     std::function<void(bool)> onPaused;
 
     std::function<int(const std::string&)> getChoicePrice;
-    std::function<void(const std::string&, std::function<void()>)> purchaseChoice;
+    std::function<void(const std::string&, std::function<void()>, std::function<void()>)> purchaseChoice;
     std::function<std::string()> getBacklogText;
     std::function<void(bool)> onTextBoxVisible;
     std::function<void(bool)> onChoicesVisible;
@@ -57,8 +57,10 @@ public:
 
     // ---- IPremiumChoiceHost ----
     int GetChoicePrice(const std::string& purchaseId) override { return getChoicePrice ? getChoicePrice(purchaseId) : 0; }
-    void PurchaseChoice(const std::string& purchaseId, std::function<void()> onSuccess) override {
-        if (purchaseChoice) purchaseChoice(purchaseId, std::move(onSuccess));
+    void PurchaseChoice(const std::string& purchaseId, std::function<void()> onSuccess,
+                        std::function<void()> onFailure = nullptr) override {
+        if (purchaseChoice) purchaseChoice(purchaseId, std::move(onSuccess), std::move(onFailure));
+        else if (onFailure) onFailure();
     }
     std::string GetBacklogText() override { return getBacklogText ? getBacklogText() : std::string(); }
     void OnTextBoxVisible(bool visible) override {

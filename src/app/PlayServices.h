@@ -20,8 +20,10 @@ public:
     virtual ~IPremiumChoiceHost() = default;
     // The price shown on a choice button; below 1 counts as free.
     virtual int GetChoicePrice(const std::string& purchaseId) = 0;
-    // Buys a priced choice; onSuccess lets it go ahead.
-    virtual void PurchaseChoice(const std::string& purchaseId, std::function<void()> onSuccess) = 0;
+    // Buys a priced choice; onSuccess lets it go ahead. onFailure (when given) runs when no
+    // purchase happens (too few rubies, refused, failed), so the reader can try again.
+    virtual void PurchaseChoice(const std::string& purchaseId, std::function<void()> onSuccess,
+                                std::function<void()> onFailure = nullptr) = 0;
     // The backlog panel's text; an empty text keeps it closed.
     virtual std::string GetBacklogText() = 0;
     virtual void OnTextBoxVisible(bool visible) = 0;

@@ -173,15 +173,18 @@ TEST_F(PlayControllerTest, PremiumChoicesArePaidBeforeTheyAreTaken) {
     EXPECT_FALSE(store.GetSaveData()->commandId);
     // Too few rubies: the menu's modal, no request.
     menu->assetsSuffice = false;
-    Host().PurchaseChoice("premium.dress", [] { ADD_FAILURE(); });
+    int notBought = 0; // the interface is told, so the choice can be pressed again
+    Host().PurchaseChoice("premium.dress", [] { ADD_FAILURE(); }, [&] { ++notBought; });
+    EXPECT_EQ(notBought, 1);
     EXPECT_FALSE(loading->spinner);
     EXPECT_EQ(menu->checks.back(), std::make_tuple(20, 0, 0, std::optional<std::string>("NOT_ENOUGH_RUBY_TO_CHOICE")));
     menu->assetsSuffice = true;
     // A refused purchase: the message, nothing moved, still vetoed.
     auto before = Balances();
     dev->AddFault({.code = "080002", .xStatus = 2});
-    Host().PurchaseChoice("premium.dress", [] { ADD_FAILURE(); });
+    Host().PurchaseChoice("premium.dress", [] { ADD_FAILURE(); }, [&] { ++notBought; });
     AwaitSpinner();
+    EXPECT_EQ(notBought, 2);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_FALSE(errors[0].second);
     EXPECT_EQ(Balances().ruby, before.ruby);

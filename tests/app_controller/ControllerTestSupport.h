@@ -211,17 +211,22 @@ struct ControllerFixture : testing::Test {
         Server::ApiHttpClient::ResetSharedQueue();
     }
 
+    // A development server with its store in the test's folder, serving a story folder.
+    std::unique_ptr<DevServer::DevServer> MakeDevServer(const std::string& storeName, const std::string& storyFolder) {
+        DevServer::DevServer::Settings s;
+        s.database = (dir.Path() / storeName).string();
+        s.contentFolder = storyFolder;
+        s.passwordIterations = 1000;
+        s.clientId = T::SessionSettings::ClientId;
+        s.clientSecret = "dev-secret";
+        return std::make_unique<DevServer::DevServer>(s);
+    }
+
     // (Re)starts the devserver over a built story; its store and accounts stay.
     void Serve(const std::string& story) {
         Host::WebRequest::CloseIdleConnections();
         dev.reset();
-        DevServer::DevServer::Settings s;
-        s.database = (dir.Path() / "store.sqlite").string();
-        s.contentFolder = story;
-        s.passwordIterations = 1000;
-        s.clientId = T::SessionSettings::ClientId;
-        s.clientSecret = "dev-secret";
-        dev = std::make_unique<DevServer::DevServer>(s);
+        dev = MakeDevServer("store.sqlite", story);
     }
 
     T::AppControllerServices Services() {

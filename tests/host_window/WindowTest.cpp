@@ -57,6 +57,35 @@ TEST(HeadlessWindow, SetsTheScreenSizeAndRendersEveryFrame) {
     EXPECT_EQ(Host::Screen::Height(), height);
 }
 
+TEST(HeadlessWindow, AnOrientationSwapsTheSidesOfAFrameThatStandsTheOtherWay) {
+    Host::RenderTestLoop loop(40, 30);
+    if (!loop.GetWindow()) GTEST_SKIP() << "no GLES 3 device";
+    Host::Window& window = *loop.GetWindow();
+    struct Case {
+        bool landscape;
+        int width, height;
+    };
+    // From 40x30: landscape keeps it, portrait swaps it, portrait again keeps it, landscape swaps back.
+    const Case cases[] = {{true, 40, 30}, {false, 30, 40}, {false, 30, 40}, {true, 40, 30}};
+    BuildScene();
+    for (const auto& c : cases) {
+        EXPECT_TRUE(window.SetOrientation(c.landscape));
+        EXPECT_EQ(window.Width(), c.width);
+        EXPECT_EQ(window.Height(), c.height);
+        EXPECT_EQ(Host::Screen::Width(), c.width);
+        EXPECT_EQ(Host::Screen::Height(), c.height);
+        loop.Step();
+        auto frame = loop.ReadScreen();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->width, c.width);
+        EXPECT_EQ(frame->height, c.height);
+        EXPECT_EQ(frame->At(c.width / 2 - 2, c.height / 2), (Color32{255, 0, 0, 255})) << "the whole frame renders";
+    }
+    EXPECT_FALSE(window.Resize(0, 10));
+    EXPECT_EQ(window.Width(), 40);
+    EXPECT_EQ(Host::Graphics::TakeErrorCount(), 0);
+}
+
 // Runs where a display exists (the window smoke test starts a virtual X server for it).
 class RealWindow : public ::testing::Test {
 protected:

@@ -30,9 +30,10 @@ struct SampleStory : ::testing::Test {
         Player::ResourceProvider::SetProvider(nullptr);
     }
 
-    void Play(bool autoplay) {
+    void Play(bool autoplay, std::shared_ptr<PlayerApp::DecisionScript> script = nullptr) {
         PlayerApp::StorySession::Options options;
         options.autoplay = autoplay;
+        options.script = std::move(script);
         options.autoDelay = 0.2f;
         options.playerName = "Sam<>";
         session = PlayerApp::StorySession::CreatePlayScene(options);
@@ -105,4 +106,30 @@ TEST_F(SampleStory, VariablesSetInOneChapterDecideTheNextOne) {
     ASSERT_TRUE(finished) << out;
     EXPECT_NE(out.find("Sam! We met before."), std::string::npos) << out;
     EXPECT_EQ(out.find("Who are you?"), std::string::npos) << out;
+}
+
+// The premium choice refused, then the second choice; the quick-time event let fail; the
+// episode replayed once from its end panel, then stopped.
+TEST_F(SampleStory, TheScriptDecidesEachKindAndTheDefaultsTakeTheRest) {
+    std::string error;
+    auto parsed = PlayerApp::DecisionScript::Parse("choice 3\npremium no\nchoice 2\nqte fail\ngame-end restart-chapter\n", error);
+    ASSERT_TRUE(parsed) << error;
+    auto script = std::make_shared<PlayerApp::DecisionScript>(std::move(*parsed));
+    std::vector<std::string> decisions;
+    script->onDecision = [&](std::string_view kind, const std::string& answer) {
+        decisions.push_back(std::string(kind) + " " + answer);
+    };
+    testing::internal::CaptureStdout();
+    Play(true, script);
+    bool finished = loop.RunUntil([&] { return session->Finished(); }, 30 * 900);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(finished) << out;
+    EXPECT_FALSE(session->Failed());
+    EXPECT_EQ(session->ChoiceHost()->Rubies(), 5) << "nothing bought";
+    EXPECT_NE(out.find("> Keep it for the morning."), std::string::npos) << out;
+    EXPECT_NE(out.find("[ Too slow... ]"), std::string::npos) << "no tap during the quick-time event";
+    const std::vector<std::string> expected = {"choice 3", "premium no", "choice 2", "confirm yes", "qte fail",
+                                               "chapter-end continue", "choice 1", "game-end restart-chapter",
+                                               "choice 1", "game-end list"};
+    EXPECT_EQ(decisions, expected);
 }

@@ -1,6 +1,7 @@
 #include "host/window/Window.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "host/core/Input.h"
 #include "host/core/Log.h"
@@ -35,6 +36,17 @@ Window::Window() : savedScreenWidth(Screen::Width()), savedScreenHeight(Screen::
 Window::~Window() {
     RemoveHooks();
     Screen::SetSize(savedScreenWidth, savedScreenHeight); // what code without a window sees again
+}
+
+bool Window::SetOrientation(bool landscape) {
+    const bool standsOtherWay = landscape ? width < height : width > height;
+    if (!standsOtherWay) return true;
+    const int w = width, h = height;
+    if (!Resize(h, w)) {
+        Log::Warning("The frame cannot be reshaped to " + std::to_string(h) + "x" + std::to_string(w));
+        return false;
+    }
+    return true;
 }
 
 void Window::RemoveHooks() {

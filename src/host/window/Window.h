@@ -42,9 +42,17 @@ public:
     // Runs after every frame is rendered and before it is shown (the moment to read it back).
     void SetFrameRendered(std::function<void()> callback) { frameRendered = std::move(callback); }
 
+    // Shapes the frame for an orientation: landscape is wider than tall, portrait taller than wide
+    // (a square frame is both); a frame that stands the other way has its sides swapped. True when
+    // the frame now has the asked shape.
+    bool SetOrientation(bool landscape);
+
     // ---- backend work ----
     virtual void PumpEvents() = 0;
     virtual void Present() = 0;
+    // Gives the frame a new size in pixels (a window asks for the matching points); false when it
+    // cannot.
+    virtual bool Resize(int newWidth, int newHeight) = 0;
 
 protected:
     Window();

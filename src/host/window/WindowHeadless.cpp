@@ -118,6 +118,22 @@ public:
 
     void PumpEvents() override {}
     void Present() override { glFlush(); }
+    bool Resize(int newWidth, int newHeight) override {
+        if (newWidth < 1 || newHeight < 1) return false;
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, newWidth, newHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Back to the size that worked.
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+            return false;
+        }
+        width = newWidth;
+        height = newHeight;
+        glClear(GL_COLOR_BUFFER_BIT);
+        Graphics::SetScreen(framebuffer, width, height);
+        return true;
+    }
 
 private:
     GLuint framebuffer = 0;

@@ -33,6 +33,7 @@ struct SdlApi {
     decltype(&::SDL_GL_SwapWindow) GL_SwapWindow = nullptr;
     decltype(&::SDL_GL_GetDrawableSize) GL_GetDrawableSize = nullptr;
     decltype(&::SDL_GetWindowSize) GetWindowSize = nullptr;
+    decltype(&::SDL_SetWindowSize) SetWindowSize = nullptr;
 };
 
 const SdlApi* Sdl() {
@@ -51,7 +52,8 @@ const SdlApi* Sdl() {
                library.Bind(api.PollEvent, "SDL_PollEvent") &&
                library.Bind(api.GL_SwapWindow, "SDL_GL_SwapWindow") &&
                library.Bind(api.GL_GetDrawableSize, "SDL_GL_GetDrawableSize") &&
-               library.Bind(api.GetWindowSize, "SDL_GetWindowSize");
+               library.Bind(api.GetWindowSize, "SDL_GetWindowSize") &&
+               library.Bind(api.SetWindowSize, "SDL_SetWindowSize");
     });
 }
 
@@ -171,6 +173,15 @@ public:
     }
 
     void Present() override { sdl->GL_SwapWindow(window); }
+    // In window points: the drawable follows (a high-density display has more pixels).
+    bool Resize(int newWidth, int newHeight) override {
+        if (newWidth < 1 || newHeight < 1) return false;
+        const float points = scale > 0 ? scale : 1.0f;
+        sdl->SetWindowSize(window, static_cast<int>(static_cast<float>(newWidth) / points),
+                           static_cast<int>(static_cast<float>(newHeight) / points));
+        UpdateSize();
+        return true;
+    }
 
 private:
     void UpdateSize() {
