@@ -3,7 +3,10 @@
 #include "PlayTrace.h"
 #include "ScreenBridge.h"
 #include "TerminalShell.h"
+#include "DecisionScript.h"
 #include "app/controller/AppController.h"
+#include "shell/ScreenShell.h"
+#include "host/core/Time.h"
 #include "host/core/Log.h"
 #include "host/services/ServiceSettings.h"
 
@@ -47,7 +50,17 @@ ServerMode::ServerMode(std::string url, std::shared_ptr<ConsoleTextBoxView> view
     shell->onEpisodeEnd = [this] { finished = true; };
 }
 
-ServerMode::~ServerMode() { controller.reset(); }
+ServerMode::~ServerMode() {
+    controller.reset();
+    screens.reset();
+}
+
+void ServerMode::UseScreens(std::shared_ptr<DecisionScript> autoplay) {
+    screens = std::make_unique<T::ScreenShell>();
+    screens->RegisterAppMinigames();
+    autoplayScreens = autoplay != nullptr;
+    if (autoplay) screens->seasonChoice = [autoplay] { return static_cast<int>(autoplay->Next(DecisionScript::Kind::Season).number); };
+}
 
 bool ServerMode::Start() {
     T::AppControllerServices services;
@@ -65,13 +78,22 @@ bool ServerMode::Start() {
     if (screen) services.bridge = std::make_shared<ScreenBridge>(screen, [this] { finished = true; });
     else services.bridge = shell->Bridge();
     services.minigames = shell->Minigames();
+    if (screens) {
+        services.loading = screens->Loading();
+        services.texts = screens->Texts();
+        services.createMenu = [s = screens.get()](std::shared_ptr<T::AnalyticsTracker> tracker) { return s->Menu(tracker); };
+        services.minigames = screens->Minigames();
+    }
     services.setOrientation = setOrientation;
     controller = std::make_unique<T::AppController>(std::move(services));
     return true;
 }
 
+bool ServerMode::ConsoleLine(const std::string& line) { return screens && screens->Answer(line); }
+
 void ServerMode::Frame() {
     if (!controller) return;
+    if (autoplayScreens) screens->Autoplay(Host::Time::DeltaTime());
     if (controller->Playing()) played = true;
     if (trace)
         if (auto* store = controller->SaveStore())

@@ -8,7 +8,8 @@
 
 namespace Quillora::Player::Tellcore {
 class AppController;
-}
+class ScreenShell;
+} // namespace Quillora::Player::Tellcore
 
 namespace Quillora::Player::UI {
 class GameUIBridge;
@@ -16,6 +17,7 @@ class GameUIBridge;
 
 namespace Quillora::PlayerApp {
 
+class DecisionScript;
 class TraceModule;
 struct TerminalShell;
 
@@ -40,10 +42,15 @@ public:
     ServerMode(std::string serverUrl, std::shared_ptr<ConsoleTextBoxView> view, std::shared_ptr<TraceModule> trace,
                std::shared_ptr<Player::UI::GameUIBridge> screen = nullptr);
     ~ServerMode();
+    // With a window: the loading layer, texts, menus and mini-games on the shell's screens (the
+    // terminal stand-ins otherwise); with a script, autoplay answers them. Before Start.
+    void UseScreens(std::shared_ptr<DecisionScript> autoplay);
     // Shapes the window for the chapter about to play (true: landscape); set before Start.
     std::function<void(bool landscape)> setOrientation;
     // Creates the app controller (the start sequence begins); false when it cannot start.
     bool Start();
+    // A line typed in the terminal: true when the shell's screens took it.
+    bool ConsoleLine(const std::string& line);
     // Once a frame, before rendering.
     void Frame();
     bool Finished() const { return finished; }
@@ -53,11 +60,13 @@ public:
 private:
     std::string serverUrl;
     std::unique_ptr<TerminalShell> shell;
+    std::unique_ptr<Player::Tellcore::ScreenShell> screens;
     std::shared_ptr<TraceModule> trace;
     std::shared_ptr<Player::UI::GameUIBridge> screen;
     std::unique_ptr<Player::Tellcore::AppController> controller;
     bool finished = false;
     bool played = false;
+    bool autoplayScreens = false;
 };
 
 } // namespace Quillora::PlayerApp

@@ -339,6 +339,7 @@ int main(int argc, char** argv) {
         // Where nothing can be drawn the terminal stands in for the in-game panels too.
         app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, trace,
                                                       window ? session->Bridge() : nullptr);
+        if (window) app->UseScreens(interactive ? nullptr : script); // the shell's screens wherever they can show
         app->setOrientation = setOrientation;
         // The play scene is the build's only scene: start-up launches the controller at once.
         session->GetGameObject()->AddComponent<Player::Tellcore::EngineServicesInitializer>();
@@ -350,10 +351,11 @@ int main(int argc, char** argv) {
     if (interactive) {
         std::printf("Enter continues; a number picks a choice. Ctrl-C quits.\n");
         // Lines typed on standard input reach the session on the main thread.
-        std::thread([weak = session->Weak<PlayerApp::StorySession>()] {
+        std::thread([weak = session->Weak<PlayerApp::StorySession>(), server = app.get()] {
             std::string line;
             while (std::getline(std::cin, line))
-                Host::Loop::Post([weak, line] {
+                Host::Loop::Post([weak, line, server] {
+                    if (server && server->ConsoleLine(line)) return; // the shell's screens first
                     if (auto s = weak.lock()) s->OnConsoleLine(line);
                 });
             Host::Loop::Post([] { Host::Loop::Quit(); });

@@ -22,12 +22,14 @@ set(rules
   "src/platform|host/,resources/,platform/"
   "src/app|host/,resources/,player/,server/,download/,platform/,app/"
   "src/app/controller|host/,resources/,player/,server/,download/,platform/,app/,ui/"
-  "apps/player|host/,resources/,player/,platform/,ui/,app/")
+  "src/shell|host/,resources/,player/,server/,download/,platform/,app/,ui/,shell/"
+  "apps/player|host/,resources/,player/,platform/,ui/,app/,shell/")
 
-# The app controller sits above the rest of src/app: nothing else under src/ includes it.
+# The app controller sits above the rest of src/app: nothing else under src/ includes it but the
+# screen shell, which sits above it.
 file(GLOB_RECURSE below "${ROOT}/src/*.h" "${ROOT}/src/*.cpp")
 foreach(file ${below})
-  if(file MATCHES "/src/app/controller/")
+  if(file MATCHES "/src/app/controller/" OR file MATCHES "/src/shell/")
     continue()
   endif()
   file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"app/controller/")

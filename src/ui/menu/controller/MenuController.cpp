@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/core/Log.h"
+#include "host/system/OpenUrl.h"
 #include "resources/TextureLoader.h"
 #include "ui/I18N.h"
 #include "ui/menu/controller/BannerCache.h"
@@ -37,16 +38,6 @@ void LogNotImplemented() { Host::Log::Error(MenuController::NotImplemented); }
 
 bool HasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
-// Links come from the server: only web addresses are handed to the system.
-bool OpenWebOnly(std::string_view url) {
-    if (!BannerCache::IsWebAddress(std::string(url))) {
-        Host::Log::Warning("Menu: refused to open a link that is no web address");
-        return false;
-    }
-    Host::Log::Warning("Menu: no link opener installed");
-    return false;
-}
-
 } // namespace
 
 MenuController::MenuController(MenuAnalytics* tracker, MenuView* view) : analytics(tracker), menu(view) {
@@ -55,7 +46,8 @@ MenuController::MenuController(MenuAnalytics* tracker, MenuView* view) : analyti
     onSettingsChanged = [](MenuSettings&) { LogNotImplemented(); };
     onEarnPoints = LogNotImplemented;
     onRestart = LogNotImplemented;
-    openUrl = OpenWebOnly;
+    // Links come from the server: the system opener takes only http and https addresses.
+    openUrl = [](std::string_view url) { return Host::OpenUrl::Open(url); };
     loadTexture = [](const std::string& name, TextureLoaded onLoaded, std::shared_ptr<ResourceProvider> provider) {
         TextureLoader::LoadTexture(name, std::move(onLoaded), provider);
     };
