@@ -148,7 +148,6 @@ wait 2
 Mara: I followed you. Your grandmother asked me to, long ago.
 id trusted.52
 animate mara wave 1.5
-wait 1.5
 Mara: She said you would come back when the lamp went dark.
 next chapter ch2
 

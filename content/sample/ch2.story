@@ -26,7 +26,6 @@ voice audio/mara.wav
 Mara: She said the sea had taken enough from this town. She went to bring something back.
 id ask_why.52
 animate mara wave 1.5
-wait 1.5
 Mara: She said you would understand when you found the ninth step.
 jump light_lamp
 
@@ -45,14 +44,10 @@ wait 1.5
 # The wick catches: sparks fly from the lamp room.
 id light_lamp.52
 particles harbour sparks front 898 512
-wait 1.5
-# The boat of the last line, as a short film over the stage.
-id light_lamp.53
-hide
-id light_lamp.54
-video boat front
-wait 3.2
 : The beam sweeps out across the water, and far away, a small boat turns toward it.
+# The boat of the line above, as a short film behind the last line.
+id light_lamp.53
+video boat front
 stopbgm 3
 : The keeper's light is burning again.
 # The episode's last chapter ends with the chapter end: the episode-end menu follows it.

@@ -191,7 +191,7 @@ struct ControllerFixture : testing::Test {
         std::filesystem::remove(Host::Prefs::FilePath());
         Host::Prefs::Reload();
         Server::ApiHttpClient::ResetSharedQueue();
-        Serve(QUILLORA_SAMPLE_STORY);
+        dev = MakeDevServer("store.sqlite", QUILLORA_SAMPLE_STORY);
         PlayerApp::StorySession::Options options;
         options.driveOnly = true;
         options.autoplay = false;
@@ -222,7 +222,7 @@ struct ControllerFixture : testing::Test {
         return std::make_unique<DevServer::DevServer>(s);
     }
 
-    // (Re)starts the devserver over a built story; its store and accounts stay.
+    // Restarts the devserver over another built story; its store and accounts stay.
     void Serve(const std::string& story) {
         Host::WebRequest::CloseIdleConnections();
         dev.reset();

@@ -72,12 +72,21 @@ TEST_F(ScreenShellTest, AFirstStartRunsOnTheScreensThroughTaps) {
     EXPECT_TRUE(Printed("2) Deutsch"));
     LoadingModals()->_list->_dropDown->SetValue(0);
     Tap("LoadingModals/List/Ok");
-    // The name prompt comes on the menu's modal stack once the loading screen is off; bonuses
-    // before it are confirmed by their own OK.
+    // The sample's two episodes bring the season list: the first season's entry is tapped. The
+    // name prompt comes on the menu's modal stack once the loading screen is off; bonuses before
+    // it are confirmed by their own OK.
+    bool seasonTapped = false;
     ASSERT_TRUE(Until([&] {
         if (MenuModals()->_prizeRuby->IsShown() && !UI::LoadingUI::ScreenRequested()) Tap("MenuModals/PrizeRuby/Ok");
+        auto* seasons = shell->Layer().menu->_seasonSelection;
+        if (!seasonTapped && seasons->IsVisible() && !seasons->Entries().empty()) {
+            seasons->Entries().front().item->OnClick();
+            seasonTapped = true;
+        }
         return MenuModals()->_input->IsShown() || app->Playing();
     }));
+    EXPECT_TRUE(seasonTapped);
+    EXPECT_TRUE(Printed("[ Choose a season ]"));
     ASSERT_TRUE(MenuModals()->_input->IsShown());
     EXPECT_EQ(MenuModals()->_input->_inputField->GetText(), "Robin");
     EXPECT_FALSE(Driver::IsActive("MenuModals/Input/Close")) << "a story cannot start without a name";

@@ -63,7 +63,7 @@ TEST_F(ServerInGame, TheEndPanelsShowOnTheLayerAndTheScriptAnswersThem) {
     EXPECT_FALSE(dramaList);
     ASSERT_TRUE(PlayUntil([&] { return Panels().gameEnd->IsShown(); }));
     EXPECT_EQ(app->SaveStore()->GetSaveData()->chapterId, "ch2") << "continue went on to the next chapter";
-    EXPECT_TRUE(Panels().gameEnd->_selectSeason->IsActive()) << "the sample's first episode is not its last";
+    EXPECT_TRUE(Panels().gameEnd->_selectSeason->IsActive()) << "the sample's two episodes: a season button";
     ASSERT_TRUE(PlayUntil([&] { return dramaList; }));
     EXPECT_EQ(std::count(decisions.begin(), decisions.end(), "chapter-end continue"), 1) << "answered once";
     EXPECT_EQ(decisions.back(), "game-end list");

@@ -1,12 +1,10 @@
 // The particle effects, the skeletal character and the film storykit makes for the sample: the
-// source lines that ask for them, the files as their readers take them, byte-equal builds, and
-// the sample playing them on the stage.
+// source lines that ask for them, the files as their readers take them, and the sample playing
+// them on the stage (two builds of the sample are compared byte for byte in ContentTreeTest).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <set>
 
 extern "C" {
@@ -45,11 +43,6 @@ std::vector<std::string> ErrorsOf(const std::string& source) {
     std::vector<std::string> messages;
     for (const auto& e : errors) messages.push_back(e.message);
     return messages;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -106,6 +99,28 @@ TEST(SampleMedia, ExplicitIdsLeaveTheNumberingOfTheOtherCommands) {
     EXPECT_EQ(commands[0]->id, "a.1");
     EXPECT_EQ(commands[1]->id, "a.51");
     EXPECT_EQ(commands[2]->id, "a.2");
+}
+
+// The player drops a command timed before the end of the timed changes ahead of the last waiting
+// point (the story then waits for ever): what follows a line starts after them.
+TEST(SampleMedia, ATimedChangeThatOutlastsItsLineDelaysWhatComesAfterTheLine) {
+    std::vector<StoryKit::ParseError> errors;
+    auto chapter = StoryKit::ParseChapter("block a\n: One.\nanimate mara wave 1.5\n: Two.\nmove moon 1 2 1 0.5\n"
+                                          "jump b\nvideo boat front\nblock b\nmove moon 0 0 1 1\nwait 1\n: Three.\n"
+                                          ": Four.\n",
+                                          "c", errors);
+    ASSERT_TRUE(chapter) << errors[0].message;
+    const auto& a = chapter->states[0]->commands;
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_FLOAT_EQ(a[1]->startTime, 0.1f) << "the animation starts with its line";
+    EXPECT_FLOAT_EQ(a[2]->startTime, 0.1f) << "so does the next line";
+    EXPECT_FLOAT_EQ(a[3]->startTime, 1.6f) << "after the line: once the animation has ended";
+    EXPECT_FLOAT_EQ(a[4]->startTime, 1.6f);
+    EXPECT_FLOAT_EQ(a[5]->startTime, 2.1f) << "after a jump: once the move has ended";
+    const auto& b = chapter->states[1]->commands;
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_FLOAT_EQ(b[1]->startTime, 1.0f) << "a wait as long as the change leaves the times as they were";
+    EXPECT_FLOAT_EQ(b[2]->startTime, 1.1f);
 }
 
 TEST(SampleMedia, SceneCharacterLineDescribesADragonBonesNode) {
@@ -211,28 +226,6 @@ TEST(SampleMedia, TheFilmDecodesAtItsSizeAndIsTheSameOnEveryEncoding) {
     EXPECT_EQ(video->height, 180);
     EXPECT_NEAR(double(input->duration) / AV_TIME_BASE, 3.0, 0.1);
     avformat_close_input(&input);
-}
-
-TEST(SampleMedia, TwoBuildsOfTheSampleAreByteEqual) {
-    Testing::TempDir first{"sample-build-a"}, second{"sample-build-b"};
-    ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, first.Path().string()));
-    ASSERT_TRUE(StoryKit::BuildStory(QUILLORA_SAMPLE_DIR, second.Path().string()));
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(first.Path()))
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), first.Path()).string()] = ReadFile(entry.path());
-    for (const char* made : {"fx/harbour.json", "fx/harbour_atlas.json", "fx/harbour_atlas.png",
-                             "characters/mara_ske.json", "characters/mara_tex.json", "characters/mara_tex.png",
-                             "video/boat.mp4"})
-        EXPECT_TRUE(files.count(made)) << made;
-    std::size_t compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(second.Path())) {
-        if (!entry.is_regular_file()) continue;
-        auto it = files.find(fs::relative(entry.path(), second.Path()).string());
-        ASSERT_NE(it, files.end()) << entry.path();
-        EXPECT_EQ(ReadFile(entry.path()), it->second) << entry.path();
-        ++compared;
-    }
-    EXPECT_EQ(compared, files.size());
 }
 
 // The local session plays the sample: the fog rolls in, Mara stands on the quay as a skeletal

@@ -164,7 +164,7 @@ std::optional<ParticleFiles> MakeParticles(const std::string& name, const std::s
 
     files.picture = Paint(AtlasWidth, AtlasHeight, [](float, float) { return Rgba{0, 0, 0, 0}; });
     Place(files.picture, SoftDisc(PuffSize, 1.6f), 0, 0);
-    Place(files.picture, SoftDisc(SparkSize, 0.8f), PuffSize, 0);
+    Place(files.picture, SoftDisc(SparkSize, 2.0f), PuffSize, 0);
     Json frames = {{"puff", Frame(0, 0, PuffSize)}, {"spark", Frame(PuffSize, 0, SparkSize)}};
     Json atlas = {{"frames", frames},
                   {"meta",

@@ -1,5 +1,6 @@
 #include "tools/storykit/StoryScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -64,6 +65,22 @@ std::vector<const std::string*> JumpTargets(const Command& command) {
     if (auto* c = dynamic_cast<const UI::PopupYesNo*>(&command)) return {&c->nextYesID, &c->nextNoID};
     if (auto* c = dynamic_cast<const Commands::QTE::Count*>(&command)) return {&c->nextID, &c->failID};
     return {};
+}
+
+// How long a command changes the stage on the block's timeline (0 for an instant one).
+float Duration(const Command& command) {
+    namespace Scene2D = Commands::Scene2D;
+    if (auto* c = dynamic_cast<const Scene2D::MoveObject*>(&command)) return c->time;
+    if (auto* c = dynamic_cast<const Scene2D::FollowObject*>(&command)) return c->time;
+    if (auto* c = dynamic_cast<const Scene2D::AnimateObject*>(&command)) return c->time;
+    if (auto* c = dynamic_cast<const Scene2D::SetObjectColor*>(&command)) return c->time;
+    if (auto* c = dynamic_cast<const Scene2D::ObjectTransition*>(&command)) return c->time;
+    if (auto* c = dynamic_cast<const Scene2D::MoveCamera*>(&command)) return c->time;
+    if (auto* c = dynamic_cast<const Scene2D::CameraFollow*>(&command)) return c->time;
+    if (auto* c = dynamic_cast<const Scene2D::ShakeCamera*>(&command)) return c->time;
+    if (auto* c = dynamic_cast<const Scene2D::CameraColor*>(&command)) return c->time;
+    if (auto* c = dynamic_cast<const Commands::SceneTransition::TransitionCommand*>(&command)) return c->time;
+    return 0;
 }
 
 // Time each dialogue step and waiting command takes on the block's timeline, so that commands keep
@@ -186,6 +203,7 @@ private:
         block->id = std::string(id);
         chapter->states.push_back(block);
         time = 0;
+        lastEnd = 0;
         counter = 0;
         stepTime = -1;
         stepAssigned.clear();
@@ -204,7 +222,13 @@ private:
         }
         if (auto* statement = dynamic_cast<Commands::Expression*>(command.get()))
             if (auto name = AssignedName(statement->expression); !name.empty()) stepAssigned.insert(std::move(name));
+        if (float d = Duration(*command); d > 0) lastEnd = std::max(lastEnd, command->startTime + d);
         if (waits) time += StepSeconds;
+        // The player starts the part after a waiting point (or a jump or condition) where every
+        // timed change before it has ended, and drops commands timed earlier: what follows
+        // starts no earlier than that.
+        if (waits || dynamic_cast<Commands::Jump*>(command.get()) || dynamic_cast<Commands::Condition*>(command.get()))
+            time = std::max(time, lastEnd);
     }
 
     // "<before> : <label>" with the label after the first colon.
@@ -553,6 +577,7 @@ private:
     std::shared_ptr<Chapter::CommandState> block;
     std::string nextId;
     float time = 0;
+    float lastEnd = 0; // when the block's timed changes so far have all ended
     int counter = 0;
     int lineNumber = 0;
 };

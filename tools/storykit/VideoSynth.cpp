@@ -51,8 +51,9 @@ Rgba BoatScene(float x, float y, float t) {
     if (y > lampY + 0.025f && y < lampY + 0.06f && std::fabs(x - lampX) < 0.016f * (lampY + 0.06f - y) / 0.035f)
         c = Rgba{0.04f, 0.04f, 0.07f, 1}; // the roof
     if (std::hypot((x - lampX) * 16.0f / 9, y - lampY) < 0.022f) c = Rgba{1, 0.95f, 0.75f, 1};
-    // The boat: it grows as it comes nearer, and its bow swings from right to the lamp.
-    float bx = 0.10f + 0.42f * k, by = horizon - 0.06f - 0.10f * k, size = 0.05f + 0.05f * k;
+    // The boat: it grows as it comes nearer, and its bow swings from right to the lamp. It keeps
+    // above the bottom third, where the text box covers the film.
+    float bx = 0.10f + 0.42f * k, by = horizon - 0.015f - 0.05f * k, size = 0.05f + 0.05f * k;
     float turn = std::clamp(k * 1.6f - 0.3f, 0.0f, 1.0f); // 0 side on, 1 heading to the lamp
     float hullHalf = size * (1.2f - 0.6f * turn);
     float dx = (x - bx) * 16.0f / 9, dy = y - by;
