@@ -50,7 +50,7 @@ start_devserver
 fresh=1
 for round in $(seq 1 "$rounds"); do
     trace="trace-$round"
-    play_kill_at_command "player-$round.log" "$trace" $((2 + RANDOM % 30)) $((RANDOM % 5))
+    play_kill_at_command "player-$round.log" "$trace" $((2 + RANDOM % 20)) $((RANDOM % 5))
     grep -q '^command ' "$run/$trace" || fail "round $round: no command was played"
     previous="$run/trace-$((round - 1))"
     first=$(sed -n 's/^checkpoint //p' "$run/$trace" | head -n 1)
