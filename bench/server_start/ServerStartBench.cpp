@@ -2,8 +2,10 @@
 // of chapter 1, from a warm cache (the drama, language and chapter files downloaded by a first run
 // into the same data folder), unpaced by anything but the player itself. The baseline is decoding
 // that chapter's assets in this process: the chapter and scene data, every picture and every sound
-// of the sample story. Counters: the server round trips of a start and the time to the engine's
-// ready (the player logs the chapter's orientation once its engine is set up).
+// of the sample story. Counters: the server round trips of a start (api_calls), the time to the
+// engine's ready (ready_ms: the player logs "Loaded" when the chapter is set up and about to resume,
+// after its "Orientation:" line) and the time the process takes to open its window and fonts
+// (boot_ms: its "Quillora player:" line), before any server call.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -43,12 +45,13 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool FileHas(const fs::path& path, const std::string& text) {
+std::string ReadText(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream all;
     all << in.rdbuf();
-    return all.str().find(text) != std::string::npos;
+    return all.str();
 }
+bool FileHas(const fs::path& path, const std::string& text) { return ReadText(path).find(text) != std::string::npos; }
 
 void BM_DecodeChapterAssets(benchmark::State& state) {
     const fs::path story = Story();
@@ -81,11 +84,12 @@ void BM_ColdStartToChapter(benchmark::State& state) {
     const std::string base = server.BaseUrl();
     const fs::path trace = work / "trace", log = work / "player.log";
 
-    // One start to the first frame of chapter 1: the seconds to it and to the engine's ready.
-    auto start = [&](double& ready) {
+    // One start to the first frame of chapter 1: the seconds to it, to the engine's ready and to
+    // the end of the process's own start.
+    auto start = [&](double& ready, double& boot) {
         fs::remove(trace);
         std::vector<std::string> args = {QUILLORA_BENCH_PLAYER, "--server", base, "--data", (work / "data").string(),
-                                         "--headless", "--auto", "--quiet", "--trace", trace.string()};
+                                         "--headless", "--auto", "--trace", trace.string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -98,10 +102,16 @@ void BM_ColdStartToChapter(benchmark::State& state) {
         if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) return -1.0;
         posix_spawn_file_actions_destroy(&files);
         double seconds = -1;
-        ready = -1;
+        ready = boot = -1;
         while (std::chrono::duration<double>(Clock::now() - begin).count() < 60) {
             double now = std::chrono::duration<double>(Clock::now() - begin).count();
-            if (ready < 0 && FileHas(log, "Orientation:")) ready = now;
+            if (boot < 0 || ready < 0) {
+                std::string text = ReadText(log);
+                if (boot < 0 && text.find("Quillora player:") != std::string::npos) boot = now;
+                auto orientation = text.find("Orientation:");
+                if (ready < 0 && orientation != std::string::npos && text.find("Loaded", orientation) != std::string::npos)
+                    ready = now;
+            }
             if (FileHas(trace, "command arrival.1\n")) {
                 seconds = now;
                 break;
@@ -112,24 +122,26 @@ void BM_ColdStartToChapter(benchmark::State& state) {
         ::waitpid(pid, nullptr, 0);
         return seconds;
     };
-    double ready = 0;
-    if (start(ready) < 0) { // the warm-up run fills the cache
+    double ready = 0, boot = 0;
+    if (start(ready, boot) < 0) { // the warm-up run fills the cache
         state.SkipWithError("the player did not reach chapter 1");
         return;
     }
-    double readyTotal = 0, calls = 0;
+    double readyTotal = 0, bootTotal = 0, calls = 0;
     for (auto _ : state) {
         auto before = server.ApiCalls();
-        double seconds = start(ready);
+        double seconds = start(ready, boot);
         if (seconds < 0) {
             state.SkipWithError("the player did not reach chapter 1");
             break;
         }
         state.SetIterationTime(seconds);
         readyTotal += ready;
+        bootTotal += boot;
         calls += static_cast<double>(server.ApiCalls() - before);
     }
     state.counters["ready_ms"] = benchmark::Counter(readyTotal * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["boot_ms"] = benchmark::Counter(bootTotal * 1000, benchmark::Counter::kAvgIterations);
     state.counters["api_calls"] = benchmark::Counter(calls, benchmark::Counter::kAvgIterations);
     fs::remove_all(work);
 }

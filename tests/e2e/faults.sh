@@ -80,6 +80,33 @@ start_disk_full) # the data folder fills up: the space message, and once there i
         grep -qE "$started" "$run/trace" || fail "chapter 1 did not start with the cache unwritable"
     fi
     ;;
+start_download_damaged) # a file of chapter 1 arrives with other bytes than its MD5 says: it is
+    # never stored under that hash and nothing plays from it; once the server has the right bytes
+    # again, the retry downloads them and the chapter starts
+    E2E_CONTENT="$run/content"
+    mkdir -p "$E2E_CONTENT"
+    cp -r "$QUILLORA_E2E_STORY/manifest.xml" "$QUILLORA_E2E_STORY/files" "$E2E_CONTENT/"
+    start_devserver
+    # The devserver checks the names at its start and reads each file when it is asked for it.
+    damaged="$E2E_CONTENT/files/$(md5sum "$QUILLORA_E2E_STORY/ch1.chapter" | cut -c1-32)"
+    [[ -f "$damaged" ]] || fail "chapter 1's data is not in the content tree"
+    cp "$damaged" "$run/original"
+    printf 'damaged' | dd of="$damaged" bs=1 seek=16 conv=notrunc status=none
+    play_bg player.log trace 200
+    wait_log() { local t=0; until grep -qE "$1" "$run/player.log" 2>/dev/null; do ((t++ < 1200)) || return 1; sleep 0.1; done; }
+    wait_log "$network_error" || { finish_play; fail "no message for the damaged download"; }
+    grep -q '^command ' "$run/trace" && { finish_play; fail "the story played from a damaged download"; }
+    cp "$run/original" "$damaged"
+    wait_trace trace "$started" 120 || { kill "$player_pid" 2>/dev/null; finish_play; fail "chapter 1 did not start once the file was right"; }
+    kill "$player_pid" 2>/dev/null || true
+    finish_play
+    # Every file of the download cache holds the bytes its name (their MD5) says.
+    cache=$(find "$data" -type f -regextype posix-extended -regex '.*/[0-9a-f]{32}$')
+    [[ -n "$cache" ]] || fail "no file was cached"
+    while read -r f; do
+        [[ "$(md5sum "$f" | cut -c1-32)" == "$(basename "$f")" ]] || fail "the cache holds $f, whose bytes are not its MD5"
+    done <<<"$cache"
+    ;;
 mid_end_chapter_message) # the chapter end fails through every retry: the message, OK retries it alone
     faults "050017 status=500 times=6"
     start_devserver "$run/faults"
@@ -100,6 +127,29 @@ mid_end_chapter_lost_reply) # the server commits the chapter end but the connect
     last=$(sed -n 's/^\[info\] Rubies \([0-9]*\),.*/\1/p' "$run/player.log" | tail -n 1)
     # A clean episode moves the rubies by the login bonus's 5 alone; anything else moved them again.
     ((last - first == 5)) || fail "the rubies moved by $((last - first)) over the episode, not 5"
+    ;;
+mid_purchase_lost_reply) # the server commits the purchase of the premium choice and closes the
+    # connection: the player repeats it with the same request id, which the server answers from its
+    # table of applied requests, so the rubies move by the price exactly once.
+    player_has_option --script || skip "the player has no --script option yet"
+    E2E_STORE=file
+    faults "080002 carry close times=1"
+    start_devserver "$run/faults"
+    price=$(store_query "SELECT ruby_price FROM products WHERE product_key = 'lamp_light'")
+    [[ -n "$price" ]] || skip "the devserver lists no product \"lamp_light\" (the sample's premium choice is free)"
+    printf '%s\n' "choice 3" "premium yes" >"$run/script"
+    play_bg player.log trace 400 --script "$run/script"
+    wait_trace trace '^command arrival\.10$' 200 || { finish_play; fail "chapter 1 did not start"; }
+    before=$(server_balance ruby)
+    finish_play
+    ((status == 0)) || fail "the player exited with status $status"
+    after=$(server_balance ruby)
+    expect_order trace arrival.14 lamp_reading.1 bell.1 morning.1 light_lamp.12
+    ((before - after == price)) ||
+        fail "the rubies went from $before to $after on the devserver: moved by $((before - after)), the price is $price"
+    bought=$(store_query "SELECT COALESCE(SUM(u.count), 0) FROM purchases u JOIN products p ON p.id = u.product
+                          WHERE p.product_key = 'lamp_light'")
+    ((bought == 1)) || fail "the devserver counts $bought purchases of the premium choice, not 1"
     ;;
 mid_save_fails) # the checkpoint uploads fail for a while: play goes on from the local saves
     faults "050004 status=500 times=12"

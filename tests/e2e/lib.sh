@@ -4,6 +4,16 @@
 # on the first broken step.
 set -euo pipefail
 
+# Run by hand (bash tests/e2e/<scenario>.sh), the tools come from the test build of this tree.
+e2e_build="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/test"
+: "${QUILLORA_E2E_PLAYER:=$e2e_build/apps/player/quillora-player}"
+: "${QUILLORA_E2E_DEVSERVER:=$e2e_build/tools/devserver/quillora-devserver}"
+: "${QUILLORA_E2E_COMPARE:=$e2e_build/tests/e2e/quillora-e2e-compare}"
+: "${QUILLORA_E2E_STORY:=$e2e_build/apps/player/sample}"
+: "${QUILLORA_E2E_OUT:=$e2e_build/tests/e2e/runs}"
+: "${QUILLORA_E2E_GOLDENS:=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/goldens}"
+# --update-golden (or QUILLORA_UPDATE_GOLDENS=1) writes the frames as the new goldens.
+for e2e_arg in "$@"; do [[ "$e2e_arg" == --update-golden ]] && QUILLORA_UPDATE_GOLDENS=1; done
 : "${QUILLORA_E2E_PLAYER:?the player executable}"
 : "${QUILLORA_E2E_DEVSERVER:?the development server executable}"
 : "${QUILLORA_E2E_STORY:?the built sample story folder}"
@@ -41,12 +51,15 @@ stop_devserver() {
 }
 trap stop_devserver EXIT
 
-# start_devserver [fault script]: sets $base to the server's address.
+# start_devserver [fault script]: sets $base to the server's address. The store is in memory, or
+# with E2E_STORE=file the file devserver.sqlite of the run folder (new for each scenario), which the
+# scenario reads the balances from (server_balance). E2E_CONTENT serves another content tree.
 start_devserver() {
-    local faults=()
+    local faults=() db=":memory:"
     [[ $# -gt 0 && -n "$1" ]] && faults=(--faults "$1")
+    [[ "${E2E_STORE:-}" == file ]] && db="$run/devserver.sqlite"
     stop_devserver
-    "$QUILLORA_E2E_DEVSERVER" --db ":memory:" --content "$QUILLORA_E2E_STORY" --client-id 2 "${faults[@]}" \
+    "$QUILLORA_E2E_DEVSERVER" --db "$db" --content "${E2E_CONTENT:-$QUILLORA_E2E_STORY}" --client-id 2 "${faults[@]}" \
         >"$run/devserver.log" 2>&1 &
     devserver_pid=$!
     base=""
@@ -130,4 +143,77 @@ expect_absent() {
 
 expect_log() {
     grep -qF -- "$2" "$run/$1" || fail "$1 does not show \"$2\""
+}
+
+# The lines of a trace of one kind ("decision", "variables", ...), without the kind.
+lines_of() { sed -n "s/^$2 //p" "$run/$1"; }
+
+# script <lines...>: the decision script of the scenario's player runs ($run/script).
+script() { printf '%s\n' "$@" >"$run/script"; }
+
+# A query on the devserver's store (E2E_STORE=file); waits out the server's own writes.
+store_query() {
+    [[ -f "$run/devserver.sqlite" ]] || fail "no devserver store in the run folder (E2E_STORE=file)"
+    sqlite3 -batch -noheader -cmd ".timeout 5000" "$run/devserver.sqlite" "$1"
+}
+# server_balance ruby|ticket|point: the balance of the run's only account on the devserver.
+server_balance() {
+    local accounts
+    accounts=$(store_query "SELECT COUNT(*) FROM accounts")
+    [[ "$accounts" == 1 ]] || fail "the devserver holds $accounts accounts, not one"
+    store_query "SELECT $1 FROM accounts"
+}
+
+# wait_trace <trace> <pattern> <seconds>: until the trace holds a line matching the pattern (or the
+# player stopped: $player_pid).
+wait_trace() {
+    local ticks=0
+    until grep -qE "$2" "$run/$1" 2>/dev/null; do
+        ((ticks++ < $3 * 20)) || return 1
+        [[ -n "${player_pid:-}" ]] && ! kill -0 "$player_pid" 2>/dev/null && ! grep -qE "$2" "$run/$1" 2>/dev/null && return 1
+        sleep 0.05
+    done
+}
+
+# play_bg <log> <trace> <seconds> [player options...]: play in the background ($player_pid);
+# finish_play waits for it and sets $status as play does.
+play_bg() {
+    local log=$1 trace=$2 seconds=$3
+    shift 3
+    timeout -s KILL "$seconds" "$QUILLORA_E2E_PLAYER" --server "$base" --data "$data" --headless --auto \
+        --trace "$run/$trace" "$@" >"$run/$log" 2>&1 &
+    player_pid=$!
+}
+finish_play() {
+    status=0
+    wait "$player_pid" || status=$?
+    player_pid=""
+}
+
+# expect_golden <frame in the run folder> <golden name> [tolerance] [pixels allowed to differ]:
+# the frame matches tests/e2e/goldens/<name>.png, channel by channel within the tolerance (3 by
+# default). With QUILLORA_UPDATE_GOLDENS=1 (or the scenario's --update-golden) the frame becomes
+# the golden instead.
+expect_golden() {
+    local frame="$run/$1" golden="$QUILLORA_E2E_GOLDENS/$2.png"
+    [[ -f "$frame" ]] || fail "the player wrote no frame $1"
+    if [[ "${QUILLORA_UPDATE_GOLDENS:-}" == 1 ]]; then
+        mkdir -p "$QUILLORA_E2E_GOLDENS"
+        cp "$frame" "$golden"
+        echo "e2e $E2E_NAME: golden $2 written"
+        return 0
+    fi
+    [[ -f "$golden" ]] || fail "no golden $golden (write it with --update-golden)"
+    local result=0
+    "$QUILLORA_E2E_COMPARE" "$frame" "$golden" --tolerance "${3:-3}" --allow "${4:-0}" --diff "$run/$2.diff.png" \
+        >"$run/$2.compare" 2>&1 || result=$?
+    ((result == 0)) || fail "frame $1 against golden $2: $(cat "$run/$2.compare") (difference in $run/$2.diff.png)"
+}
+
+# The player knows an option (for scenarios waiting on a player feature).
+player_has_option() { "$QUILLORA_E2E_PLAYER" --help 2>/dev/null | grep -qF -- "$1"; }
+# Exit status 77: ctest counts the scenario as skipped, with the reason in its output.
+skip() {
+    echo "e2e $E2E_NAME: SKIPPED: $*"
+    exit 77
 }

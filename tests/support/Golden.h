@@ -14,6 +14,7 @@
 
 #include "host/core/Math.h"
 #include "host/render/Image.h"
+#include "support/ImageDiff.h"
 #include "support/TempDir.h"
 
 namespace Quillora::Testing {
@@ -43,20 +44,9 @@ inline ::testing::AssertionResult MatchesGolden(const Host::Image& actual, const
         return fail("size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) + " instead of " +
                         std::to_string(expected->width) + "x" + std::to_string(expected->height),
                     nullptr);
-    Host::Image diff = actual;
-    int differing = 0;
-    for (std::size_t i = 0; i < actual.rgba.size(); i += 4) {
-        int worst = 0;
-        for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(actual.rgba[i + c] - expected->rgba[i + c]));
-        bool bad = worst > tolerance;
-        differing += bad;
-        std::uint8_t grey = static_cast<std::uint8_t>(actual.rgba[i] / 4 + 64);
-        diff.rgba[i] = bad ? 255 : grey;
-        diff.rgba[i + 1] = bad ? 0 : grey;
-        diff.rgba[i + 2] = bad ? 0 : grey;
-        diff.rgba[i + 3] = 255;
-    }
-    if (differing > allowedPixels) return fail(std::to_string(differing) + " pixels differ", &diff);
+    auto compared = CompareImages(actual, *expected, tolerance);
+    if (compared.differing > allowedPixels)
+        return fail(std::to_string(compared.differing) + " pixels differ", &compared.diff);
     return ::testing::AssertionSuccess();
 }
 
