@@ -287,11 +287,23 @@ bool StorySession::AutoPress() {
         }
     } else if (Shown(panels.gameEnd)) {
         auto* panel = panels.gameEnd;
-        if (!firstAnswer(panel)) return true;
+        if (!firstAnswer(panel)) {
+            // "list" only ends the run and asks the server nothing: a press that something on top
+            // took is pressed again once the panel has stood a few ticks more.
+            if (listPressTicks > 0 && ++listPressTicks > 6) {
+                listPressTicks = 1;
+                Press(*panel->_dramaList, [panel] { panel->OnDramaList(); });
+            }
+            return true;
+        }
+        listPressTicks = 0;
         const std::string answer = Decide(Kind::GameEnd).word;
         if (answer == "restart-chapter") Press(*panel->_restartChapter, [panel] { panel->OnRestartChapter(); });
         else if (answer == "restart-episode") Press(*panel->_restartEpisode, [panel] { panel->OnRestartEpisode(); });
-        else Press(*panel->_dramaList, [panel] { panel->OnDramaList(); });
+        else {
+            listPressTicks = 1;
+            Press(*panel->_dramaList, [panel] { panel->OnDramaList(); });
+        }
     } else if (auto items = panels.questions ? panels.questions->Items() : std::vector<Player::UI::QuestionChoiceUI*>{};
                !items.empty()) {
         // One answer per list; a priced choice's purchase runs before the list goes.
@@ -372,6 +384,7 @@ void StorySession::Update() {
         view->Pick(0);
         return;
     }
+    if (options.screensAsking && options.screensAsking()) return;
     if (AutoPress()) return;
     if (!view->Questions().empty()) return AutoPickListed();
     // Otherwise tap: it completes the typing, continues a line, or counts in a quick-time game

@@ -48,6 +48,9 @@ public:
         // Shapes the window before the episode plays (true: landscape): landscape when the screen
         // stands in landscape, else the drama's orientation. Not for driveOnly.
         std::function<void(bool landscape)> setOrientation;
+        // True while the shell's screens (menus, loading layer) ask something over the story:
+        // autoplay answers those first and leaves the in-game layer alone meanwhile.
+        std::function<bool()> screensAsking;
     };
 
     explicit StorySession(Options options) : options(std::move(options)) {}
@@ -107,6 +110,8 @@ private:
     DecisionScript::Answer Decide(DecisionScript::Kind kind);
     // The choice list or panel autoplay answered last, while it still shows (no second answer).
     const void* answered = nullptr;
+    // Autoplay ticks since the episode-end panel was answered "list" while it still shows.
+    int listPressTicks = 0;
     bool qteFail = false;
     void LoadLocalLists();
     void CloseModalsLater();

@@ -321,6 +321,8 @@ int main(int argc, char** argv) {
         if (window) window->SetOrientation(landscape);
     };
     if (!serverMode) sessionOptions.setOrientation = setOrientation;
+    std::unique_ptr<PlayerApp::ServerMode> app;
+    sessionOptions.screensAsking = [&app] { return app && app->ScreensAsking(); };
     auto* session = PlayerApp::StorySession::CreatePlayScene(sessionOptions);
     // The trace follows the commands for the key-point screenshots too.
     std::shared_ptr<PlayerApp::TraceModule> trace;
@@ -334,7 +336,6 @@ int main(int argc, char** argv) {
         script->onDecision = [trace](std::string_view kind, const std::string& answer) { trace->Decision(kind, answer); };
         trace->onCommand = [&screenshot](const std::string& id) { screenshot.OnCommand(id); };
     }
-    std::unique_ptr<PlayerApp::ServerMode> app;
     if (serverMode) {
         // Where nothing can be drawn the terminal stands in for the in-game panels too.
         app = std::make_unique<PlayerApp::ServerMode>(options.server, sessionOptions.view, trace,

@@ -56,6 +56,8 @@ public:
     // name), a number picks a list entry or season, 1/y or 2/n answer a question, other text is a
     // new name. False when nothing of the shell's is shown (the line is the story's).
     bool Answer(const std::string& line);
+    // True when AutoPress has something to press.
+    bool Asking() { return Press(true); }
     // Presses once what is shown has waited `autoDelay` seconds.
     void Autoplay(float deltaSeconds);
     // The season to take from a season list, 1-based (out of range: the first); asked once per list.
