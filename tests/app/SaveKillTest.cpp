@@ -170,7 +170,9 @@ TEST(SaveKill, KilledMidWriteLoadsTheLastOrThePreviousVersion) {
     }
     EXPECT_EQ(broken, 0);
     EXPECT_GT(restored, 0);
-    EXPECT_GT(killedWithAcks, Rounds / 4) << "the writer got to write in enough rounds";
+    // Kills fall 0-8 ms after the writer is ready; on a loaded machine fewer of them land after a
+    // finished write, so this only guards against rounds that never let the writer write.
+    EXPECT_GT(killedWithAcks, Rounds / 10) << "the writer got to write in enough rounds";
     Testing::ClearAppFiles();
 }
 

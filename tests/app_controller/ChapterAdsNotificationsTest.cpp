@@ -59,9 +59,11 @@ TEST_F(ChapterAdsNotificationsTest, TheFirstChapterOfARunShowsTheLaunchAdAndLate
 TEST_F(ChapterAdsNotificationsTest, TheRefillAndReminderNotificationsCarryTheirTextsOnlyWhenBothAreTranslated) {
     auto fake = std::make_shared<Host::FakeNotifications>();
     Host::Notifications::SetPlatform(fake);
+    for (const char* key : {"TICKET_REFILL_TITLE", "TICKET_REFILL_MESSAGE", "REMIND_USER_IN_A_WEEK_TITLE", "REMIND_USER_IN_A_WEEK"})
+        dev->RemoveText(key);
     Start();
     ASSERT_TRUE(PlayThrough());
-    // The login's reminder needs both texts; the development server's table has neither.
+    // The login's reminder needs both texts; this server's table has neither.
     EXPECT_TRUE(fake->scheduled.empty());
     EXPECT_NE(std::find(fake->cancelled.begin(), fake->cancelled.end(), 10002), fake->cancelled.end());
     texts->table["TICKET_REFILL_TITLE"] = "Tickets are back";

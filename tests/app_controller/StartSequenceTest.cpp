@@ -146,6 +146,7 @@ TEST_F(StartSequenceTest, AScreenInLandscapePlaysInLandscapeWhateverTheDrama) {
 TEST_F(StartSequenceTest, ShortOfSpaceTheDownloadSaysSoAndOkTriesAgain) {
     Player::RemoteDataProvider::SetFreeSpaceProbe([](const std::string&) { return 0; });
     texts->table["NOT_ENOUGH_AVAILABLE_SPACE"] = "Not enough space";
+    dev->RemoveText("NOT_ENOUGH_AVAILABLE_SPACE");
     Start();
     ASSERT_TRUE(UntilMessage());
     // The server's table replaced ours: the key shows as itself.

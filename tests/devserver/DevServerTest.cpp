@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <span>
 #include <thread>
 
 #include "download/RemoteDataProvider.h"
@@ -200,7 +202,9 @@ TEST_F(DevServerTest, EveryEndpointThroughTheFacade) {
     ASSERT_TRUE(languages.response && languages.response->languages);
     auto texts = Run<I18nApi>([](ServerApi& s, auto ok, auto fail) { s.RequestI18N(2, ok, fail); });
     ASSERT_TRUE(texts.response && texts.response->texts && texts.response->texts->i18n);
-    EXPECT_EQ((*texts.response->texts->i18n)[0]->key, "menu.shop");
+    bool shop = false;
+    for (const auto& entry : *texts.response->texts->i18n) shop = shop || (entry->key == "menu.shop" && entry->text == "Laden");
+    EXPECT_TRUE(shop);
     auto set = Run<SetLanguageApi>([](ServerApi& s, auto ok, auto fail) { s.SetLanguage(2, ok, fail); });
     EXPECT_EQ(set.response->userStatus->lang, 2);
 
@@ -447,3 +451,94 @@ TEST(DevServerDecode, RefusesWhatTheApiNeverSends) {
 }
 
 } // namespace
+
+namespace {
+struct StoryContentTest : DevServerTest {
+    static std::string Md5(const std::string& text) {
+        return Quillora::Player::RemoteDataProvider::Md5Hex(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    // A built tree of two episodes; the second chapter of the second one is where "lamp_light" is
+    // bought. Beside it, the story's texts and prices as storykit writes them.
+    StoryContentTest() {
+        std::string drama = "drama bytes", plain = "a chapter", priced = std::string("choice\0lamp_light\0", 18);
+        auto chapter = [](const std::string& bytes) {
+            return "<chapter path=\"source/c.story\"><assets><asset hash=\"" + Md5(bytes) + "\" path=\"c.dat\"/></assets></chapter>";
+        };
+        std::string xml = "<manifest data=\"drama.bin\"><episodes><episode><assets><asset hash=\"" + Md5(drama) +
+                          "\" path=\"drama.bin\"/></assets><chapters>" + chapter(plain) + "</chapters></episode><episode><chapters>" +
+                          chapter(plain) + chapter(priced) + "</chapters></episode></episodes></manifest>";
+        auto content = dir.Path() / "content";
+        std::filesystem::remove_all(content);
+        std::filesystem::create_directories(content / "files");
+        std::ofstream(content / "manifest.xml") << xml;
+        for (const auto& file : {drama, plain, priced, xml}) std::ofstream(content / "files" / Md5(file)) << file;
+        std::ofstream(content / "texts.txt") << "BUTTON_BACKLOG Story log\nLIGHTHOUSE_SIGN Keep the lamp lit\n";
+        std::ofstream(content / "prices.txt") << "rubies 5\nprice lamp_light 3\nprice broken x\n";
+        Restart();
+        Connect("reader", "pa ss");
+    }
+    std::map<std::string, std::string> Texts(std::int32_t language) {
+        auto out = Run<I18nApi>([&](ServerApi& s, auto ok, auto fail) { s.RequestI18N(language, ok, fail); });
+        std::map<std::string, std::string> texts;
+        if (out.response && out.response->texts && out.response->texts->i18n)
+            for (const auto& entry : *out.response->texts->i18n) texts[entry->key.value_or("")] = entry->text.value_or("");
+        return texts;
+    }
+};
+} // namespace
+
+// Each language holds the keys of the player's menus and panels, and the story's own texts: its
+// English wording wins in English, and a key only the story has shows in German too.
+TEST_F(StoryContentTest, TheLanguageTablesHoldThePlayersKeysAndTheStorysTexts) {
+    ASSERT_TRUE(Login());
+    auto english = Texts(1), german = Texts(2);
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"SETTING_NAME", "What is your name?", "Wie hei\u00dft du?"},
+        {"MENU_Shop", "Shop", "Laden"},
+        {"CHAPTER_END_MESSAGE", "End of the chapter", "Ende des Kapitels"},
+        {"SHOP_RUBIES_AMOUNT", "{0} rubies", "{0} Rubine"},
+        {"BUTTON_BACKLOG", "Story log", "LOG"},
+        {"LIGHTHOUSE_SIGN", "Keep the lamp lit", "Keep the lamp lit"},
+    };
+    for (auto [key, en, de] : cases) {
+        EXPECT_EQ(english[key], en) << key;
+        EXPECT_EQ(german[key], de) << key;
+    }
+    // The list's version follows the table, so a player's cached table of another devserver is
+    // fetched again.
+    auto languages = Run<LanguageListApi>([](ServerApi& s, auto ok, auto fail) { s.DownloadLanguageList("pkg", ok, fail); });
+    ASSERT_TRUE(languages.response && languages.response->languages);
+    EXPECT_NE((*languages.response->languages)[0]->version, "1");
+}
+
+// A story price is a product of the chapter that names it: listed with its ruby price, bought once
+// for exactly that, and still the same product after a restart.
+TEST_F(StoryContentTest, AStoryPriceIsAProductOfItsChapterBoughtOnce) {
+    ASSERT_TRUE(Login());
+    const std::int32_t before = Status()->ruby;
+    ASSERT_GE(before, 3);
+    auto bought = Run<LocalPurchaseApi>([](ServerApi& s, auto ok, auto fail) {
+        s.RequestLocalPurchase("lamp_light", 1, 1, 2, 2, ok, fail);
+    });
+    ASSERT_TRUE(bought.response && bought.response->products) << bought.error;
+    const PurchasedProduct* lamp = nullptr;
+    for (const auto& p : *bought.response->products)
+        if (p->product_key == "lamp_light") lamp = p.get();
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(lamp->episode_id, 2);
+    EXPECT_EQ(lamp->chapter_id, 2);
+    EXPECT_EQ(lamp->ruby_price, 3);
+    EXPECT_EQ(lamp->ticket_price, 0);
+    EXPECT_EQ(lamp->purchased_count, 1);
+    EXPECT_EQ(dev->BalancesOf("reader")->ruby, before - 3);
+    Restart();
+    EXPECT_EQ(dev->BalancesOf("reader")->ruby, before - 3);
+    EXPECT_EQ(dev->CountRows("purchases", "reader"), 1);
+    // A price line the server cannot read sells nothing.
+    Connect("reader", "pa ss");
+    EXPECT_EQ(Run<LocalPurchaseApi>([](ServerApi& s, auto ok, auto fail) {
+                  s.RequestLocalPurchase("broken", 1, 1, 2, 2, ok, fail);
+              }).failures,
+              1);
+}

@@ -62,7 +62,7 @@ start_disk_full) # the data folder fills up: the space message, and once there i
         trap 'umount "$data" 2>/dev/null || true; stop_devserver' EXIT
         start_devserver
         play_then_kill player-full.log trace-full 999 "" 20
-        expect_log player-full.log "NOT_ENOUGH_AVAILABLE_SPACE"
+        expect_log player-full.log "There is not enough free space"
         grep -q '^command ' "$run/trace-full" && fail "the story played with no room for its files"
         mount -o remount,size=4m "$data" || fail "cannot make room on the data folder"
         play_then_kill player.log trace 999 "$started"

@@ -96,7 +96,8 @@ episode_end) # the episode's end panel: chapter 2 again, then the end panel stop
     expect_decisions trace "game-end restart-chapter" "game-end list"
     expect_order trace alone.6 morning.1 light_lamp.12 morning.1 light_lamp.12
     (($(times_played trace morning.1) == 2)) || fail "chapter 2 started $(times_played trace morning.1) times, not twice"
-    (($(grep -c "End of the episode" "$run/player.log") == 2)) || fail "the episode end was not shown twice"
+    # The terminal's panel heading, once a panel (the panel's own message is indented further).
+    (($(grep -cx "  \[ End of the episode \]" "$run/player.log") == 2)) || fail "the episode end was not shown twice"
     ((rubies_before == rubies_after)) || fail "the rubies moved from $rubies_before to $rubies_after over a restart"
     ;;
 season_switch) # episode 1 to its end, "Seasons" on its end panel, the second season: its chapter plays

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "host/core/TestLoop.h"
 #include "host/services/AdScript.h"
@@ -60,6 +62,33 @@ TEST(LocalNativePlugin, CountryFromTheLocaleDeviceFromTheSystemNeverTheHostName)
     EXPECT_EQ(plugin.GetInstallReferrer(), std::nullopt);
     Host::ServiceSettings::Set(Host::ServiceSettings::InstallReferrer, "utm_source=test");
     EXPECT_EQ(plugin.GetInstallReferrer(), "utm_source=test");
+}
+
+// The first locale variable that is set decides; one without a territory gives no country, even
+// when a later variable has one.
+TEST(LocalNativePlugin, CountryCodeFromTheFirstSetLocaleVariable) {
+    const char* const names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) saved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+    struct Case {
+        const char *all, *messages, *lang;
+        std::optional<std::string> country;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", "US"},
+        {"", "de_AT.UTF-8", "en_US.UTF-8", "AT"},
+        {"fr_CA", "de_AT.UTF-8", "en_US.UTF-8", "CA"},
+        {nullptr, nullptr, "C.UTF-8", std::nullopt},
+        {"C", nullptr, "en_GB.UTF-8", std::nullopt},
+        {nullptr, nullptr, nullptr, std::nullopt},
+    };
+    Host::LocalNativePlugin plugin;
+    for (const Case& c : cases) {
+        const char* values[] = {c.all, c.messages, c.lang};
+        for (int i = 0; i < 3; ++i) values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+        EXPECT_EQ(plugin.GetCountryCode(), c.country) << (c.lang ? c.lang : "no LANG");
+    }
+    for (int i = 0; i < 3; ++i) saved[i] ? setenv(names[i], saved[i]->c_str(), 1) : unsetenv(names[i]);
 }
 
 TEST(LocalCrashReporter, FatalSignalWritesTheMetadataIntoAReport) {

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "tools/devserver/DevStore.h"
+#include "tools/devserver/DevTexts.h"
 #include "tools/storykit/XmlText.h"
 
 namespace Quillora::DevServer {
@@ -211,6 +212,10 @@ struct DevServer::State {
 
     void ScanContent();
     void SeedProducts();
+    void SeedTexts();
+    void UpdateTextVersions();
+    void SeedStoryProducts();
+    std::pair<int, int> WhereSold(const std::string& productKey);
     void Token(const httplib::Request& req, httplib::Response& res);
     void Api(const httplib::Request& req, httplib::Response& res);
     void File(const httplib::Request& req, httplib::Response& res);
@@ -306,6 +311,91 @@ void DevServer::State::SeedProducts() {
                                      "ruby_price, ticket_price) VALUES (?, ?, ?, ?, ?, ?, ?)");
             add.Bind(1, id).Bind(2, std::string_view(key)).Bind(3, settings.dramaId).Bind(4, episode).Bind(5, chapter);
             add.Bind(6, ruby).Bind(7, ticket);
+            add.Run();
+        }
+    });
+}
+
+// The story's own texts and prices, as storykit writes them next to the manifest.
+constexpr const char* StoryTextsFile = "texts.txt";
+constexpr const char* StoryPricesFile = "prices.txt";
+constexpr std::int64_t English = 1, German = 2;
+
+void DevServer::State::SeedTexts() {
+    store.InTransaction([&] {
+        auto put = [&](const char* verb, std::int64_t language, const std::string& key, const std::string& text) {
+            auto s = store.Prepare(std::string("INSERT OR ") + verb + " INTO texts (language, key, text) VALUES (?, ?, ?)");
+            s.Bind(1, language).Bind(2, key).Bind(3, text);
+            s.Run();
+        };
+        for (const DevText& t : PlayerTexts()) {
+            put("REPLACE", English, t.key, t.english);
+            put("REPLACE", German, t.key, t.german);
+        }
+        // The story's texts are its own English wording; a key only the story has shows the same
+        // text in German rather than the raw key.
+        if (!settings.contentFolder.empty())
+            for (const auto& [key, text] : ReadStoryTexts(ReadBytes(fs::path(settings.contentFolder) / StoryTextsFile))) {
+                put("REPLACE", English, key, text);
+                put("IGNORE", German, key, text);
+            }
+        UpdateTextVersions();
+    });
+}
+
+// A table's version follows its content, so a player that cached an older table fetches the new one.
+void DevServer::State::UpdateTextVersions() {
+    std::vector<std::int64_t> languages;
+    for (auto s = store.Prepare("SELECT id FROM languages"); s.Step();) languages.push_back(s.Int(0));
+    for (std::int64_t language : languages) {
+        std::string all;
+        auto rows = store.Prepare("SELECT key, text FROM texts WHERE language = ? ORDER BY key");
+        rows.Bind(1, language);
+        while (rows.Step()) all += rows.Text(0).value_or("") + '\0' + rows.Text(1).value_or("") + '\n';
+        auto v = store.Prepare("UPDATE languages SET version = ? WHERE id = ?");
+        v.Bind(1, Md5Hex(all).substr(0, 8)).Bind(2, language);
+        v.Run();
+    }
+}
+
+// The server episode and chapter (1-based, the chapter counted within its episode) whose chapter
+// files name the product key; the first chapter when none does.
+std::pair<int, int> DevServer::State::WhereSold(const std::string& productKey) {
+    if (!manifestIndex || settings.contentFolder.empty()) return {1, 1};
+    const ContentFile& manifest = files[*manifestIndex];
+    std::string xml = manifest.bytes ? *manifest.bytes : ReadBytes(fs::path(settings.contentFolder) / manifest.path);
+    int episode = 0;
+    for (std::size_t e = xml.find("<episode>"); e != std::string::npos; e = xml.find("<episode>", e + 1)) {
+        ++episode;
+        std::size_t episodeEnd = std::min(xml.find("</episode>", e), xml.size());
+        int chapter = 0;
+        for (std::size_t c = xml.find("<chapter ", e); c < episodeEnd; c = xml.find("<chapter ", c + 1)) {
+            ++chapter;
+            std::size_t chapterEnd = std::min(xml.find("</chapter>", c), episodeEnd);
+            for (std::size_t h = xml.find("hash=\"", c); h < chapterEnd; h = xml.find("hash=\"", h + 1)) {
+                std::string hash = xml.substr(h + 6, 32);
+                auto f = std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.hash == hash; });
+                if (f == files.end()) continue;
+                std::string bytes = f->bytes ? *f->bytes : ReadBytes(fs::path(settings.contentFolder) / f->path);
+                if (bytes.find(productKey) != std::string::npos) return {episode, chapter};
+            }
+        }
+    }
+    return {1, 1};
+}
+
+void DevServer::State::SeedStoryProducts() {
+    if (settings.contentFolder.empty()) return;
+    auto prices = ReadStoryPrices(ReadBytes(fs::path(settings.contentFolder) / StoryPricesFile));
+    if (prices.empty()) return;
+    store.InTransaction([&] {
+        for (const auto& [key, rubies] : prices) {
+            auto [episode, chapter] = WhereSold(key);
+            auto add = store.Prepare("INSERT INTO products (product_key, drama, episode, chapter, ruby_price, ticket_price) "
+                                     "VALUES (?, ?, ?, ?, ?, 0) ON CONFLICT (product_key) DO UPDATE SET "
+                                     "drama = excluded.drama, episode = excluded.episode, chapter = excluded.chapter, "
+                                     "ruby_price = excluded.ruby_price, ticket_price = 0");
+            add.Bind(1, key).Bind(2, settings.dramaId).Bind(3, episode).Bind(4, chapter).Bind(5, rubies);
             add.Run();
         }
     });
@@ -940,6 +1030,8 @@ DevServer::DevServer(Settings settings) : state(std::make_unique<State>(std::mov
     State& s = *state;
     s.ScanContent();
     s.SeedProducts();
+    s.SeedTexts();
+    s.SeedStoryProducts();
     s.http.set_payload_max_length(MaxBody);
     s.http.Post("/token", [&s](const httplib::Request& q, httplib::Response& r) { s.Token(q, r); });
     s.http.Post("/api", [&s](const httplib::Request& q, httplib::Response& r) { s.Api(q, r); });
@@ -994,6 +1086,16 @@ std::optional<DevServer::Balances> DevServer::BalancesOf(const std::string& user
     s.Bind(1, user);
     if (!s.Step()) return std::nullopt;
     return Balances{static_cast<std::int32_t>(s.Int(0)), static_cast<std::int32_t>(s.Int(1)), static_cast<std::int32_t>(s.Int(2))};
+}
+
+void DevServer::RemoveText(const std::string& key) {
+    std::lock_guard lock(state->mutex);
+    state->store.InTransaction([&] {
+        auto s = state->store.Prepare("DELETE FROM texts WHERE key = ?");
+        s.Bind(1, key);
+        s.Run();
+        state->UpdateTextVersions();
+    });
 }
 
 std::int64_t DevServer::CountRows(const std::string& table, const std::string& user) {

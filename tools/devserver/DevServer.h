@@ -77,6 +77,8 @@ public:
     };
     std::optional<Balances> BalancesOf(const std::string& user);
     std::int64_t CountRows(const std::string& table, const std::string& user);
+    // Drops a key from every language's text table (a table that lacks it).
+    void RemoveText(const std::string& key);
     // Stops answering until Resume: every connection is refused (the server has gone away).
     void Suspend();
     void Resume();

@@ -573,8 +573,8 @@ MenuLayer MenuLayer::Create(Vec2 referenceResolution) {
     videoButton->onClick.AddListener([videoBtn] { videoBtn->OnPressed(); });
     auto* on = Filling("On", video->GetGameObject(), 8, 8, 8, 8);
     AddImage(on, AccentColor);
-    AddText(Filling("Label", on->GetGameObject()), Settings(28, Host::TextAnchor::MiddleCenter, false), MessageTextColor,
-            "VIDEO_WATCH");
+    I18N::Bind(TextOn(AddText(Filling("Label", on->GetGameObject()), Settings(28, Host::TextAnchor::MiddleCenter, false),
+                              MessageTextColor, "VIDEO_WATCH")));
     auto* off = Filling("Off", video->GetGameObject(), 8, 8, 8, 8);
     videoBtn->_on = on->GetGameObject();
     videoBtn->_off = off->GetGameObject();
