@@ -24,7 +24,7 @@ const KindInfo& Info(DecisionScript::Kind kind) {
         {"premium", {"yes", "no"}, "yes"},
         {"qte", {"pass", "fail"}, "pass"},
         {"chapter-end", {"continue", "restart", "list"}, "continue"},
-        {"game-end", {"restart-chapter", "restart-episode", "list"}, "list"},
+        {"game-end", {"restart-chapter", "restart-episode", "seasons", "list"}, "list"},
         {"season", {}, "1"},
         {"confirm", {"yes", "no"}, "yes"},
     };

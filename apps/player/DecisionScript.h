@@ -18,7 +18,7 @@ namespace Quillora::PlayerApp {
 //   premium yes | no                               buy the next priced choice picked, or refuse it
 //   qte pass | fail                                tap through the next quick-time event, or not at all
 //   chapter-end continue | restart | list          the next chapter-end panel
-//   game-end restart-chapter | restart-episode | list   the next episode-end panel
+//   game-end restart-chapter | restart-episode | seasons | list   the next episode-end panel
 //   season N                                       the N-th season of the next season list
 //   confirm yes | no                               the next yes/no question of the story
 //

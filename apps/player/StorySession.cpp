@@ -43,6 +43,11 @@ constexpr const char* TextTableFile = "texts.txt";
 
 bool Shown(const Player::UI::ModalView* view) { return view && view->IsShown(); }
 
+// The episode-end panel shows its season button only when the episode is not the drama's last.
+bool SeasonButtonShown(const Player::UI::ModalGameEnd& panel) {
+    return panel._selectSeason && panel._selectSeason->IsActive() && panel.onSelectSeason;
+}
+
 } // namespace
 
 StorySession* StorySession::CreatePlayScene(Options options) {
@@ -233,8 +238,9 @@ bool StorySession::FollowMessage() {
             std::printf("\n  [ %s ]\n    1) restart the chapter\n    2) continue\n    3) stop\n",
                         Player::UI::I18N::GetText(Player::UI::I18N(panels.chapterEnd->_message->GetText())).c_str());
         else if (Shown(panels.gameEnd))
-            std::printf("\n  [ %s ]\n    1) restart the chapter\n    2) restart the episode\n    3) stop\n",
-                        Player::UI::I18N::GetText(Player::UI::I18N(panels.gameEnd->_message->GetText())).c_str());
+            std::printf("\n  [ %s ]\n    1) restart the chapter\n    2) restart the episode\n    3) stop\n%s",
+                        Player::UI::I18N::GetText(Player::UI::I18N(panels.gameEnd->_message->GetText())).c_str(),
+                        SeasonButtonShown(*panels.gameEnd) ? "    4) choose a season\n" : "");
         std::fflush(stdout);
     }
     messagePrinted = open;
@@ -300,7 +306,12 @@ bool StorySession::AutoPress() {
         const std::string answer = Decide(Kind::GameEnd).word;
         if (answer == "restart-chapter") Press(*panel->_restartChapter, [panel] { panel->OnRestartChapter(); });
         else if (answer == "restart-episode") Press(*panel->_restartEpisode, [panel] { panel->OnRestartEpisode(); });
-        else {
+        else if (answer == "seasons") {
+            // The season list it opens is the shell's, answered by the next `season` line.
+            if (!SeasonButtonShown(*panel))
+                Fail("The script presses the season button of an episode end that has none (the drama's last episode)");
+            else Press(*panel->_selectSeason, [panel] { panel->OnSelectSeason(); });
+        } else {
             listPressTicks = 1;
             Press(*panel->_dramaList, [panel] { panel->OnDramaList(); });
         }
@@ -352,7 +363,8 @@ void StorySession::AnswerModal(const std::string& line) {
         if (line == "1") panels.gameEnd->OnRestartChapter();
         else if (line == "2") panels.gameEnd->OnRestartEpisode();
         else if (line.empty() || line == "3") panels.gameEnd->OnDramaList();
-        else std::printf("    (1, 2 or 3)\n");
+        else if (line == "4" && SeasonButtonShown(*panels.gameEnd)) panels.gameEnd->OnSelectSeason();
+        else std::fputs(SeasonButtonShown(*panels.gameEnd) ? "    (1, 2, 3 or 4)\n" : "    (1, 2 or 3)\n", stdout);
     } else if (line.empty()) {
         bridge->CancelTopModal(); // Enter presses OK
     } else {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -25,6 +26,7 @@
 #include "host/audio/AudioOutput.h"
 #include "host/core/Log.h"
 #include "host/core/Loop.h"
+#include "host/core/Random.h"
 #include "host/core/GameObject.h"
 #include "host/core/Time.h"
 #include "host/render/Camera.h"
@@ -41,6 +43,9 @@
 #include "ui/I18N.h"
 
 namespace {
+
+// The shared random source's seed in a --frames run.
+constexpr std::uint64_t FixedFramesSeed = 20261230;
 
 // --screenshot-at ID[+N] FILE: the frame N frames after the command ID started playing.
 struct KeyShot {
@@ -92,7 +97,7 @@ void Usage() {
                  "  --trace FILE   write one line per played command, checkpoint and decision\n"
                  "  --script FILE  autoplay's answers at the story's decision points, one a line (implies\n"
                  "                 --auto): choice N, premium yes|no, qte pass|fail,\n"
-                 "                 chapter-end continue|restart|list, game-end restart-chapter|restart-episode|list,\n"
+                 "                 chapter-end continue|restart|list, game-end restart-chapter|restart-episode|seasons|list,\n"
                  "                 season N, confirm yes|no\n";
 }
 
@@ -288,6 +293,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Host::Time::SetTargetFrameRate(30);
+    // A run of a fixed number of frames draws the same fog and sparks every time, so its frames
+    // can be compared with earlier ones.
+    if (options.frames > 0) Host::Random::Shared().Seed(FixedFramesSeed);
     bool interactive = options.interactive < 0 ? ::isatty(STDIN_FILENO) != 0 : options.interactive == 1;
 
     // With a content server (--server, or its address in the settings) the app controller plays;

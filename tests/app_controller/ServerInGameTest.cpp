@@ -69,6 +69,19 @@ TEST_F(ServerInGame, TheEndPanelsShowOnTheLayerAndTheScriptAnswersThem) {
     EXPECT_EQ(decisions.back(), "game-end list");
 }
 
+// The season button pressed and the second season played: e2e_scripted_season_switch.
+TEST_F(ServerInGame, TheSeasonsAnswerFailsTheRunAtTheDramasLastEpisode) {
+    TempDir source{"one-episode-story"}, built{"one-episode-story-built"};
+    std::ofstream(source / "drama.story") << "drama single\npackage sample\nplayer Robin\nepisode ep1 Only\nchapter ch1 ch1.story\n";
+    std::ofstream(source / "ch1.story") << "block start\n: The only chapter.\nend chapter\n";
+    ASSERT_TRUE(StoryKit::BuildStory(source.Path().string(), built.Path().string()));
+    Autoplay("game-end seasons\n", built.Path().string());
+    ASSERT_TRUE(PlayUntil([&] { return scene->Failed(); }));
+    EXPECT_FALSE(Panels().gameEnd->_selectSeason->IsActive());
+    EXPECT_FALSE(menu->seasonListShown);
+    EXPECT_FALSE(dramaList);
+}
+
 TEST_F(ServerInGame, APricedChoiceShowsItsPriceAndIsBoughtThroughTheServerAfterARefusal) {
     TempDir source{"priced-story"}, built{"priced-story-built"};
     auto write = [&](const std::string& name, const char* text) { std::ofstream(source / name) << text; };

@@ -111,7 +111,8 @@ season_switch) # episode 1 to its end, "Seasons" on its end panel, the second se
     expect_order trace arrival.1 alone.6 morning.1 light_lamp.12 log.1 keep_log.1 close.5
     expect_absent trace return_log.1
     lines_of trace variables | grep -qE '(^| )kept=1( |$)' || fail "no checkpoint of the second season saved kept=1"
-    (($(grep -c "End of the episode" "$run/player.log") == 2)) || fail "the end of each episode was not shown"
+    # The terminal's panel heading, once a panel (the panel's own message is indented further).
+    (($(grep -cx "  \[ End of the episode \]" "$run/player.log") == 2)) || fail "the end of each episode was not shown"
     ;;
 *) fail "no scripted case \"$case_name\"" ;;
 esac

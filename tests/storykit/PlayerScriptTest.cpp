@@ -13,7 +13,7 @@ namespace {
 TEST(DecisionScript, LinesAreQueuedByKindAndMistakesNameTheirLine) {
     std::string error;
     auto script = DecisionScript::Parse("# a comment\n\n  choice 3  \r\npremium no\nchoice 1\ngame-end restart-episode\n"
-                                        "qte fail\nseason 2\nconfirm no\nchapter-end list\n",
+                                        "qte fail\nseason 2\nconfirm no\nchapter-end list\ngame-end seasons\n",
                                         error);
     ASSERT_TRUE(script) << error;
     std::vector<std::string> told;
@@ -27,6 +27,7 @@ TEST(DecisionScript, LinesAreQueuedByKindAndMistakesNameTheirLine) {
     EXPECT_EQ(script->Next(Kind::Premium).word, "no");
     EXPECT_EQ(script->Next(Kind::Premium).word, "yes");
     EXPECT_EQ(script->Next(Kind::GameEnd).word, "restart-episode");
+    EXPECT_EQ(script->Next(Kind::GameEnd).word, "seasons");
     EXPECT_EQ(script->Next(Kind::GameEnd).word, "list");
     EXPECT_EQ(script->Next(Kind::ChapterEnd).word, "list");
     EXPECT_EQ(script->Next(Kind::ChapterEnd).word, "continue");

@@ -108,6 +108,8 @@ void AppController::SetupSeasons(std::shared_ptr<DramaData> drama, std::function
                     [this, drama, next, id] {
                         Spinner(false);
                         if (menu) menu->CloseAll();
+                        // Chosen from the episode-end panel: the panel must not stay over the new season.
+                        if (services.bridge) services.bridge->CloseModals();
                         Engine::Reset();
                         playing = false;
                         SelectEpisode(drama, id, next);
