@@ -91,6 +91,8 @@ bool ServerMode::Start() {
 
 bool ServerMode::ConsoleLine(const std::string& line) { return screens && screens->Answer(line); }
 
+bool ServerMode::ScreensAsking() const { return autoplayScreens && screens && screens->Asking(); }
+
 void ServerMode::Frame() {
     if (!controller) return;
     if (autoplayScreens) screens->Autoplay(Host::Time::DeltaTime());

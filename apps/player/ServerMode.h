@@ -52,7 +52,7 @@ public:
     // A line typed in the terminal: true when the shell's screens took it.
     bool ConsoleLine(const std::string& line);
     // True while autoplay has something of the shell's screens to answer.
-    bool ScreensAsking() const { return autoplayScreens && screens && screens->Asking(); }
+    bool ScreensAsking() const;
     // Once a frame, before rendering.
     void Frame();
     bool Finished() const { return finished; }
